@@ -1,0 +1,172 @@
+// Loading a COMTRADE record: every channel of a binary file of 32 analog channels x 1,000,000
+// samples (about 72 MB) and of an ASCII file of 8 channels x 200,000 samples, both written here
+// first. Each iteration reads the ".cfg", builds one item per channel and reads the ".dat" into
+// them; in the same iterations the ".dat" is also read plainly into memory. Counters: "MB/s" of
+// the load, "plain_MB/s" of the plain read and "ratio", the load's time over the plain read's.
+// Targets: binary ratio at most 5, ASCII at least 40 MB/s.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "readers/ComtradeDataFile.h"
+#include "readers/DataFile.h"
+#include "stack/WaveStackObject.h"
+
+namespace {
+
+class BenchFiles {
+public:
+    BenchFiles() {
+        char pattern[] = "/tmp/kelm-bench-comtrade-XXXXXX";
+        if (::mkdtemp(pattern)) folder_ = pattern;
+    }
+    ~BenchFiles() {
+        std::error_code ignored;
+        if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
+    }
+    std::string Path(const std::string& name) const { return folder_ + "/" + name; }
+
+private:
+    std::string folder_;
+};
+
+BenchFiles& Files() {
+    static BenchFiles files;
+    return files;
+}
+
+void Write(const std::string& path, const std::string& text) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return;
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+}
+
+std::string Cfg(const char* type, int channels, int samples) {
+    std::string cfg = "BENCH,1,1999\n" + std::to_string(channels) + "," + std::to_string(channels) + "A,0D\n";
+    for (int c = 1; c <= channels; ++c)
+        cfg += std::to_string(c) + ",CH" + std::to_string(c) + ",A,BUS,V,0.01,0,0,-32768,32767,1,1,P\n";
+    cfg += "60\n1\n10000," + std::to_string(samples) + "\n01/01/2024,00:00:00.000\n01/01/2024,00:00:00.000\n";
+    cfg += std::string(type) + "\n1\n";
+    return cfg;
+}
+
+// A sine per channel with a little noise, so the values are not all alike.
+std::int16_t Sample(int channel, int k, std::uint32_t& noise) {
+    noise = noise * 1664525u + 1013904223u;
+    return static_cast<std::int16_t>(((k * (channel + 3)) % 20000) - 10000 + int(noise >> 28));
+}
+
+const std::string& BinaryCfg() {
+    static const std::string path = [] {
+        constexpr int kChannels = 32, kSamples = 1'000'000;
+        const std::string cfg = Files().Path("binary.cfg");
+        Write(cfg, Cfg("BINARY", kChannels, kSamples));
+        std::FILE* f = std::fopen(Files().Path("binary.dat").c_str(), "wb");
+        std::vector<unsigned char> record(8 + 2 * kChannels);
+        std::uint32_t noise = 1;
+        for (int k = 0; k < kSamples && f; ++k) {
+            for (int i = 0; i < 4; ++i) record[i] = static_cast<unsigned char>((k + 1) >> (8 * i));
+            for (int i = 4; i < 8; ++i) record[i] = 0;
+            for (int c = 0; c < kChannels; ++c) {
+                const auto v = static_cast<std::uint16_t>(Sample(c, k, noise));
+                record[8 + 2 * c] = static_cast<unsigned char>(v & 0xFF);
+                record[9 + 2 * c] = static_cast<unsigned char>(v >> 8);
+            }
+            std::fwrite(record.data(), 1, record.size(), f);
+        }
+        if (f) std::fclose(f);
+        return cfg;
+    }();
+    return path;
+}
+
+const std::string& AsciiCfg() {
+    static const std::string path = [] {
+        constexpr int kChannels = 8, kSamples = 200'000;
+        const std::string cfg = Files().Path("ascii.cfg");
+        Write(cfg, Cfg("ASCII", kChannels, kSamples));
+        std::string dat;
+        std::uint32_t noise = 1;
+        for (int k = 0; k < kSamples; ++k) {
+            dat += std::to_string(k + 1) + "," + std::to_string(k * 100);
+            for (int c = 0; c < kChannels; ++c) dat += "," + std::to_string(Sample(c, k, noise));
+            dat += "\r\n";
+        }
+        Write(Files().Path("ascii.dat"), dat);
+        return cfg;
+    }();
+    return path;
+}
+
+// The whole ".dat" read into memory, the yardstick.
+std::size_t PlainRead(const std::string& path, std::vector<char>& into) {
+    FilePtr f = OpenReadStream(path);
+    if (!f) return 0;
+    std::fseek(f.get(), 0, SEEK_END);
+    into.resize(static_cast<std::size_t>(std::ftell(f.get())));
+    std::fseek(f.get(), 0, SEEK_SET);
+    return std::fread(into.data(), 1, into.size(), f.get());
+}
+
+// What Load does once the channels are chosen: every channel into an item.
+std::uint32_t LoadEveryChannel(const std::string& cfgPath) {
+    ComtradeDataFile reader;
+    {
+        FilePtr cfg = OpenReadStream(cfgPath);
+        if (!cfg || !reader.ReadHeader(cfg.get())) return 0;
+    }
+    reader.SetPath(cfgPath);
+    FilePtr data = OpenReadStream(reader.FindDataFile());
+    if (!data) return 0;
+    const std::uint32_t samples = reader.SamplesTheDataCanHold(data.get());
+    std::vector<std::unique_ptr<WaveStackObject>> items;
+    std::vector<WaveStackObject*> raw;
+    std::vector<int> channels;
+    for (std::size_t c = 0; c < reader.ChannelCount(); ++c) {
+        items.push_back(reader.CreateWaveItem(c, samples));
+        raw.push_back(items.back().get());
+        channels.push_back(static_cast<int>(c));
+    }
+    const std::uint32_t rows = reader.ReadData(data.get(), raw, channels);
+    benchmark::DoNotOptimize(raw.back()->y->Values());
+    return rows;
+}
+
+void LoadVsPlainRead(benchmark::State& state, const std::string& cfgPath) {
+    const std::string datPath = cfgPath.substr(0, cfgPath.size() - 4) + ".dat";
+    const auto bytes = static_cast<double>(std::filesystem::file_size(datPath));
+    using Clock = std::chrono::steady_clock;
+    double loadSeconds = 0.0, plainSeconds = 0.0;
+    std::uint32_t rows = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        rows = LoadEveryChannel(cfgPath);
+        auto t1 = Clock::now();
+        std::vector<char> plain;
+        benchmark::DoNotOptimize(PlainRead(datPath, plain));
+        auto t2 = Clock::now();
+        loadSeconds += std::chrono::duration<double>(t1 - t0).count();
+        plainSeconds += std::chrono::duration<double>(t2 - t1).count();
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["rows"] = rows;
+    state.counters["MB/s"] = bytes / 1e6 / (loadSeconds / n);
+    state.counters["plain_MB/s"] = bytes / 1e6 / (plainSeconds / n);
+    state.counters["ratio"] = loadSeconds / plainSeconds;
+}
+
+void BM_ComtradeBinaryLoad(benchmark::State& state) { LoadVsPlainRead(state, BinaryCfg()); }
+void BM_ComtradeAsciiLoad(benchmark::State& state) { LoadVsPlainRead(state, AsciiCfg()); }
+
+BENCHMARK(BM_ComtradeBinaryLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ComtradeAsciiLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

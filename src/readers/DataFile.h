@@ -1,0 +1,97 @@
+// The base of every reader, and the ways the factory opens a reader's file: a buffered stream for
+// most readers, a raw file handle for the Fortran-record reader, the path itself for readers that
+// open their file on their own.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <set>
+#include <string>
+
+class FrameServices;
+class Stack;
+class StackObject;
+
+class DataFile {
+public:
+    DataFile() = default;
+    DataFile(const DataFile&) = delete;
+    DataFile& operator=(const DataFile&) = delete;
+
+    // The six operations, in this order.
+    virtual ~DataFile();
+    // A quick test of the open file: 0 accepts it; any other value is the factory's error code.
+    virtual int Validate(std::FILE* file);
+    // Reads the file's directory (channels, names, counts) into the reader; false when it fails.
+    // Neither this nor Validate knows the path yet: SetPath comes after the factory returns.
+    virtual bool ReadHeader(std::FILE* file) = 0;
+    // Runs the load dialog, builds the chosen items and adds them to the frame's stack.
+    virtual int Load(FrameServices* frame) = 0;
+    // Loads one quantity named by a macro line, without a dialog.
+    virtual int LoadNamed(FrameServices* frame, const std::string& quantity);
+    // Rereads the items of this reader's file, puts each into the set, returns how many.
+    virtual int Refresh(Stack* stack, std::set<StackObject*>* refreshed);
+
+    void SetPath(const std::string& path) { path_ = path; }
+    const std::string& GetPath() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// A file descriptor opened for reading, owned by whoever holds the object; closed with it.
+class RawFile {
+public:
+    RawFile() = default;
+    explicit RawFile(int fd) : fd_(fd) {}
+    ~RawFile() { Close(); }
+    RawFile(const RawFile&) = delete;
+    RawFile& operator=(const RawFile&) = delete;
+
+    // Opens a regular file for reading; null for a missing or unreadable file, a folder, a device
+    // or a pipe (none of which may block the caller).
+    static std::unique_ptr<RawFile> OpenForRead(const std::string& path);
+
+    bool IsOpen() const { return fd_ >= 0; }
+    int Descriptor() const { return fd_; }
+    // Reads up to size bytes, fewer only at the end of the file; -1 on a read error.
+    long long Read(void* buffer, std::size_t size);
+    // lseek's whence (SEEK_SET, SEEK_CUR, SEEK_END); the new position, or -1.
+    long long Seek(long long offset, int whence);
+    void Close();
+
+private:
+    int fd_ = -1;
+};
+
+// The Fortran-record reader is handed the open file handle in place of a stream.
+class HandleOpenedDataFile : public DataFile {
+public:
+    // Never called: the factory uses the handle forms below.
+    bool ReadHeader(std::FILE*) final { return false; }
+    virtual int ValidateHandle(RawFile& file);  // 0 accepts
+    // On success the reader may take the handle over (or close it); whatever it leaves in `file`
+    // the factory closes.
+    virtual bool ReadHeaderHandle(std::unique_ptr<RawFile>& file) = 0;
+};
+
+// Readers that open their file by path themselves (PQDIF): the factory calls ReadHeaders in place
+// of Validate and ReadHeader.
+class PathOpenedDataFile : public DataFile {
+public:
+    bool ReadHeader(std::FILE*) override { return false; }
+    virtual bool ReadHeaders(const std::string& path) = 0;
+};
+
+struct FileCloser {
+    void operator()(std::FILE* file) const {
+        if (file) std::fclose(file);
+    }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// fopen(path, "rb") for a regular file only: a missing or unreadable file, a folder, a device or a
+// pipe gives null, so each fails the same way and none can block or feed endless bytes.
+FilePtr OpenReadStream(const std::string& path);
