@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
+
+#include "common/KelmHelpers.h"
+#include "platform/Ui.h"
+#include "stack/FloatKernels.h"
 
 namespace {
 
@@ -256,3 +261,463 @@ void InterpolateLinearTimes(float* out, const double* newTimes, std::size_t newC
 }
 
 double SecondsToOleDate(double seconds) { return seconds * 1.1574074074074073e-5 + 25569.0; }
+
+
+// ---- Operation kernels
+
+namespace {
+
+constexpr float kPi = float(3.141592653589793);
+constexpr float kVoltsDbFactor = 20.0f;
+constexpr float kPowerDbFactor = 10.0f;
+
+void NotEnoughMemory() { MessageBoxFromIds(nullptr, BEEP_DEFAULT, 0, MB_OK | MB_ICONEXCLAMATION, 0); }
+
+void ShowSamplingError(const char* text) { GetUi().MessageBox(nullptr, "", text, MB_OK | MB_ICONSTOP); }
+
+float* Values(DataVector* v) { return v ? v->values.data() : nullptr; }
+
+// The series of a kernel on the result's grid: this item's own (the result a copy of it, the
+// constant the second operand) or both operands aligned on the common grid.
+struct Operands {
+    AlignedOperands s;
+    int merged = 0;
+    bool hasOther = false;
+    long n = 0;
+    const PlotableStackObject* other = nullptr;
+
+    const float* bY() const { return hasOther ? s.bY : nullptr; }
+    const float* bY2() const { return hasOther ? s.bY2 : nullptr; }
+};
+
+// False when the other item cannot be paired with this one (or is missing where one is needed):
+// refused with the not-supported message before anything is read.
+bool Prepare(const PlotableStackObject& a, PlotableStackObject& result, const StackObject* other, bool needOther,
+             bool polar, Operands& out) {
+    const unsigned mine = ALIGN_A_Y | (polar ? unsigned(ALIGN_A_Y2) : 0u);
+    if (!other) {
+        if (needOther) {
+            StackObject::NotSupported();
+            return false;
+        }
+        result.CopyFrom(a);
+        // A series of this item shorter than its point count reads as zeros past its end.
+        result.AlignOperands(0, a, a, mine, out.s);
+    } else {
+        // A missing angle series of the other reads as zeros, so a real item pairs as angle 0.
+        const PlotableStackObject* b = PlotableStackObject::CheckOperand(other, false);
+        if (!b) {
+            StackObject::NotSupported();
+            return false;
+        }
+        result.BuildCommonGrid(a, *b, &out.merged);
+        result.AlignOperands(out.merged, a, *b, mine | ALIGN_B_Y | (polar ? unsigned(ALIGN_B_Y2) : 0u), out.s);
+        out.hasOther = true;
+        out.other = b;
+    }
+    // A polar result always carries its angles.
+    if (polar && !result.y2) result.y2 = std::make_unique<DataVector>(result.pointCount);
+    out.n = long(result.pointCount);
+    return true;
+}
+
+template <class Compute>
+bool WithOperands(const PlotableStackObject& a, PlotableStackObject& result, const StackObject* other,
+                  bool needOther, bool polar, Compute compute) {
+    return RunOperation(result, [&] {
+        Operands ops;
+        if (!Prepare(a, result, other, needOther, polar, ops)) return false;
+        compute(ops, Values(result.y.get()), Values(result.y2.get()));
+        FreeAlignedOperands(ops.merged, ops.s);
+        return true;
+    });
+}
+
+// One-operand kernels: a copy of this item with its series computed from its own.
+template <class Compute>
+bool OnOwnValues(const PlotableStackObject& a, PlotableStackObject& result, bool polar, Compute compute) {
+    return WithOperands(a, result, nullptr, false, polar, compute);
+}
+
+float OwnIntegralStep(const PlotableStackObject& a) {
+    std::span<const float> x = a.XValues();
+    return IntegralStep(x.data(), x.size());
+}
+
+// Time stamps at new X values (ascending), linear along this item's X and times; outside its X
+// range the end segments go on. False when the item has fewer than two stamped points.
+bool TimesAlongX(const PlotableStackObject& a, const float* newX, std::size_t count, std::vector<double>& out) {
+    std::span<const float> ox = a.XValues();
+    std::span<const double> ot = a.TimeValues();
+    const std::size_t n = std::min(ox.size(), ot.size());
+    if (n < 2) return false;
+    out.assign(count, 0.0);
+    std::size_t j = 1;  // right end of the segment in use
+    for (std::size_t i = 0; i < count; ++i) {
+        const double at = newX[i];
+        while (j + 1 < n && double(ox[j]) < at) ++j;
+        const double x0 = ox[j - 1], x1 = ox[j];
+        if (x1 == x0)
+            out[i] = at <= x0 ? ot[j - 1] : ot[j];
+        else
+            out[i] = ot[j - 1] + (ot[j] - ot[j - 1]) / (x1 - x0) * (at - x0);
+    }
+    return true;
+}
+
+// The result of a resampling: count points from x1 in steps accumulated in double, each series
+// of this item interpolated there.
+bool Resample(const PlotableStackObject& a, PlotableStackObject& result, double x1, double step, std::size_t count) {
+    return RunOperation(result, [&] {
+        result.pointCount = std::uint32_t(count);
+        result.CreateLike(a);
+        float* x = Values(result.x.get());
+        double at = x1;
+        for (std::size_t i = 0; i < count; ++i) {
+            x[i] = float(at);
+            at += step;
+        }
+        std::span<const float> ox = a.XValues(), oy = a.YValues(), oy2 = a.Y2Values();
+        InterpolateLinear(Values(result.y.get()), x, count, oy.data(), ox.data(), std::min(oy.size(), ox.size()));
+        if (result.y2)
+            InterpolateLinear(Values(result.y2.get()), x, count, oy2.data(), ox.data(),
+                              std::min(oy2.size(), ox.size()));
+        if (result.times && !TimesAlongX(a, x, count, *result.times)) result.times.reset();
+        return true;
+    });
+}
+
+bool EmptyResult(const PlotableStackObject& a, PlotableStackObject& result) {
+    return RunOperation(result, [&] {
+        result.pointCount = 0;
+        result.CreateLike(a);
+        return true;
+    });
+}
+
+bool CheckIndexes(int first, int last) {
+    if (first < 0 || last < 0) {
+        ShowSamplingError(kSamplingIndicesNegative);
+        return false;
+    }
+    if (last <= first) {
+        ShowSamplingError(kSamplingIndicesUnordered);
+        return false;
+    }
+    return true;
+}
+
+bool CheckValues(double x1, double x2) {
+    if (!(x2 > x1)) {
+        ShowSamplingError(kSamplingValuesUnordered);
+        return false;
+    }
+    return true;
+}
+
+bool CheckStep(double step) {
+    if (!(step > 0.0) || !std::isfinite(step)) {
+        ShowSamplingError(kSamplingStepNotPositive);
+        return false;
+    }
+    return true;
+}
+
+bool CheckCount(int count) {
+    if (count < 2) {
+        ShowSamplingError(kSamplingTooFewPoints);
+        return false;
+    }
+    if (std::size_t(count) > kMaxDerivedPoints) {
+        NotEnoughMemory();
+        return false;
+    }
+    return true;
+}
+
+// trunc(floor(span / step)) + 1; 0 for a negative span (data that falls); false (Not Enough
+// Menory) above the limit.
+bool CountForStep(double span, double step, std::size_t& count) {
+    const double q = std::floor(span / step);
+    if (!(q >= 0.0)) {
+        count = 0;
+        return true;
+    }
+    if (q >= double(kMaxDerivedPoints)) {
+        NotEnoughMemory();
+        return false;
+    }
+    count = std::size_t(q) + 1;
+    return true;
+}
+
+// The indexes the index forms resample between: a last index beyond the end is the last point;
+// a first index not below it is the point before (the only point of a one-point item).
+void IndexRange(std::size_t n, int first, int last, std::size_t& f, std::size_t& l) {
+    long lp = long(last) < long(n) ? long(last) : long(n) - 1;
+    if (lp < 0) lp = 0;
+    long fp = long(first) < lp ? long(first) : lp - 1;
+    if (fp < 0) fp = 0;
+    f = std::size_t(fp);
+    l = std::size_t(lp);
+}
+
+}  // namespace
+
+bool RunOperation(PlotableStackObject& result, const std::function<bool()>& body) {
+    try {
+        if (!body()) return false;
+        result.UpdateRanges();
+        return true;
+    } catch (const std::bad_alloc&) {
+        // Nothing half-made is left in the result.
+        result.x.reset();
+        result.y.reset();
+        result.y2.reset();
+        result.times.reset();
+        result.pointCount = 0;
+        NotEnoughMemory();
+        return false;
+    }
+}
+
+bool PlotableStackObject::ApplyAdd(PlotableStackObject& result, const StackObject* other, float k) const {
+    return WithOperands(*this, result, other, false, false, [&](const Operands& o, float* y, float*) {
+        AddFloats(y, o.s.aY, o.bY(), o.n, k);
+    });
+}
+
+bool PlotableStackObject::ApplyAddPolar(PlotableStackObject& result, const StackObject* other, float k) const {
+    return WithOperands(*this, result, other, false, true, [&](const Operands& o, float* m, float* a) {
+        AddPolar(m, a, o.s.aY, o.s.aY2, o.bY(), o.bY2(), o.n, k);
+    });
+}
+
+bool PlotableStackObject::ApplySubtract(PlotableStackObject& result, const StackObject* other, float k) const {
+    return WithOperands(*this, result, other, false, false, [&](const Operands& o, float* y, float*) {
+        SubtractFloats(y, o.s.aY, o.bY(), o.n, k);
+    });
+}
+
+bool PlotableStackObject::ApplySubtractPolar(PlotableStackObject& result, const StackObject* other, float k) const {
+    return WithOperands(*this, result, other, false, true, [&](const Operands& o, float* m, float* a) {
+        SubtractPolar(m, a, o.s.aY, o.s.aY2, o.bY(), o.bY2(), o.n, k);
+    });
+}
+
+bool PlotableStackObject::ApplyMultiply(PlotableStackObject& result, const StackObject* other, float k) const {
+    return WithOperands(*this, result, other, false, false, [&](const Operands& o, float* y, float*) {
+        MultiplyFloats(y, o.s.aY, o.bY(), o.n, k);
+    });
+}
+
+bool PlotableStackObject::ApplyMultiplyPolar(PlotableStackObject& result, const StackObject* other, float k) const {
+    return WithOperands(*this, result, other, false, true, [&](const Operands& o, float* m, float* a) {
+        MultiplyPolar(m, a, o.s.aY, o.s.aY2, o.bY(), o.bY2(), o.n, k, 0.0f);
+    });
+}
+
+namespace {
+bool RefuseDivisionByZero(const StackObject* other, float k) {
+    if (other || k != 0.0f) return false;
+    GetUi().MessageBox(nullptr, "KELM", kDivisionByZeroText, MB_OK | MB_ICONEXCLAMATION);
+    return true;
+}
+}  // namespace
+
+bool PlotableStackObject::ApplyDivide(PlotableStackObject& result, const StackObject* other, float k) const {
+    if (RefuseDivisionByZero(other, k)) return false;
+    return WithOperands(*this, result, other, false, false, [&](const Operands& o, float* y, float*) {
+        DivideFloats(y, o.s.aY, o.bY(), o.n, k);
+    });
+}
+
+bool PlotableStackObject::ApplyDividePolar(PlotableStackObject& result, const StackObject* other, float k) const {
+    if (RefuseDivisionByZero(other, k)) return false;
+    return WithOperands(*this, result, other, false, true, [&](const Operands& o, float* m, float* a) {
+        DividePolar(m, a, o.s.aY, o.s.aY2, o.bY(), o.bY2(), o.n, k);
+    });
+}
+
+bool PlotableStackObject::ApplyNegate(PlotableStackObject& result) const {
+    return OnOwnValues(*this, result, false, [](const Operands& o, float* y, float*) { NegateFloats(y, o.s.aY, o.n); });
+}
+
+bool PlotableStackObject::ApplyNegatePolar(PlotableStackObject& result) const {
+    return OnOwnValues(*this, result, true, [](const Operands& o, float* m, float* a) {
+        MultiplyPolar(m, a, o.s.aY, o.s.aY2, nullptr, nullptr, o.n, 1.0f, kPi);
+    });
+}
+
+bool PlotableStackObject::ApplyInvert(PlotableStackObject& result) const {
+    return OnOwnValues(*this, result, false,
+                       [](const Operands& o, float* y, float*) { ReciprocalFloats(y, o.s.aY, o.n); });
+}
+
+bool PlotableStackObject::ApplyInvertPolar(PlotableStackObject& result) const {
+    return OnOwnValues(*this, result, true,
+                       [](const Operands& o, float* m, float* a) { InvertPolar(m, a, o.s.aY, o.s.aY2, o.n); });
+}
+
+bool PlotableStackObject::ApplyPower(PlotableStackObject& result, const StackObject* other) const {
+    return WithOperands(*this, result, other, true, false, [&](const Operands& o, float* y, float*) {
+        MultiplyFloats(y, o.s.aY, o.s.bY, o.n, 0.0f);
+        result.axes[1].unitId = UNIT_INSTANTANEOUS_WATTS;
+    });
+}
+
+bool PlotableStackObject::ApplyEnergy(PlotableStackObject& result, const StackObject* other) const {
+    return WithOperands(*this, result, other, true, false, [&](const Operands& o, float* y, float*) {
+        MultiplyFloats(y, o.s.aY, o.s.bY, o.n, 0.0f);
+        RunningIntegral(y, o.n, OwnIntegralStep(*this));
+        result.axes[1].unitId = UNIT_JOULES;
+    });
+}
+
+bool PlotableStackObject::ApplyISquaredT(PlotableStackObject& result) const {
+    return OnOwnValues(*this, result, false, [&](const Operands& o, float* y, float*) {
+        SquareFloats(y, o.s.aY, o.n);
+        RunningIntegral(y, o.n, OwnIntegralStep(*this));
+        result.axes[1].unitId = UNIT_MAGNITUDE;
+    });
+}
+
+bool PlotableStackObject::ApplyXYCombine(PlotableStackObject& result, const StackObject* other) const {
+    return WithOperands(*this, result, other, true, false, [&](const Operands& o, float* y, float*) {
+        CopyFloats(Values(result.x.get()), o.s.aY, o.n);
+        CopyFloats(y, o.s.bY, o.n);
+        result.axes[0] = axes[1];
+        result.axes[1] = o.other->axes[1];
+        result.times.reset();
+    });
+}
+
+bool PlotableStackObject::ApplySquare(PlotableStackObject& result) const {
+    return OnOwnValues(*this, result, false, [](const Operands& o, float* y, float*) { SquareFloats(y, o.s.aY, o.n); });
+}
+
+bool PlotableStackObject::ApplySquarePolar(PlotableStackObject& result) const {
+    return OnOwnValues(*this, result, true, [](const Operands& o, float* m, float* a) {
+        SquareFloats(m, o.s.aY, o.n);
+        for (long i = 0; i < o.n; ++i) a[i] = float(double(o.s.aY2[i]) * 2.0);
+    });
+}
+
+bool PlotableStackObject::ApplySquareRoot(PlotableStackObject& result) const {
+    return OnOwnValues(*this, result, false, [](const Operands& o, float* y, float*) { SqrtFloats(y, o.s.aY, o.n); });
+}
+
+bool PlotableStackObject::ApplySquareRootPolar(PlotableStackObject& result) const {
+    return OnOwnValues(*this, result, true, [](const Operands& o, float* m, float* a) {
+        SqrtFloats(m, o.s.aY, o.n);
+        for (long i = 0; i < o.n; ++i) a[i] = float(double(o.s.aY2[i]) * 0.5);
+    });
+}
+
+bool PlotableStackObject::ApplyAbsValue(PlotableStackObject& result) const {
+    return OnOwnValues(*this, result, false, [](const Operands& o, float* y, float*) { AbsFloats(y, o.s.aY, o.n); });
+}
+
+bool PlotableStackObject::ApplyAbsValuePolar(PlotableStackObject& result) const {
+    return OnOwnValues(*this, result, true, [](const Operands& o, float* m, float* a) {
+        AbsFloats(m, o.s.aY, o.n);
+        CopyFloats(a, o.s.aY2, o.n);
+    });
+}
+
+namespace {
+template <bool Polar>
+bool DbRatioOf(const PlotableStackObject& self, PlotableStackObject& result, const StackObject* other,
+               float reference, float factor) {
+    return WithOperands(self, result, other, false, Polar, [&](const Operands& o, float* m, float* a) {
+        DbRatio(m, o.s.aY, o.bY(), o.n, reference, factor);
+        if constexpr (Polar) {
+            // The angle of the ratio.
+            if (o.hasOther)
+                SubtractFloats(a, o.s.aY2, o.s.bY2, o.n, 0.0f);
+            else
+                CopyFloats(a, o.s.aY2, o.n);
+        }
+        result.axes[1].unitId = UNIT_DECIBELS;
+    });
+}
+}  // namespace
+
+bool PlotableStackObject::ApplyVIdBRatio(PlotableStackObject& result, const StackObject* other, float reference) const {
+    return DbRatioOf<false>(*this, result, other, reference, kVoltsDbFactor);
+}
+
+bool PlotableStackObject::ApplyVIdBRatioPolar(PlotableStackObject& result, const StackObject* other,
+                                              float reference) const {
+    return DbRatioOf<true>(*this, result, other, reference, kVoltsDbFactor);
+}
+
+bool PlotableStackObject::ApplyPwrdBRatio(PlotableStackObject& result, const StackObject* other, float reference) const {
+    return DbRatioOf<false>(*this, result, other, reference, kPowerDbFactor);
+}
+
+bool PlotableStackObject::ApplyPwrdBRatioPolar(PlotableStackObject& result, const StackObject* other,
+                                               float reference) const {
+    return DbRatioOf<true>(*this, result, other, reference, kPowerDbFactor);
+}
+
+bool PlotableStackObject::ApplyIntegrate(PlotableStackObject& result) const {
+    return OnOwnValues(*this, result, false, [&](const Operands& o, float* y, float*) {
+        CopyFloats(y, o.s.aY, o.n);
+        RunningIntegral(y, o.n, OwnIntegralStep(*this));
+    });
+}
+
+bool PlotableStackObject::ApplyIntegrateBoth(PlotableStackObject& result) const {
+    return OnOwnValues(*this, result, true, [&](const Operands& o, float* y, float* y2) {
+        const float dx = OwnIntegralStep(*this);
+        CopyFloats(y, o.s.aY, o.n);
+        RunningIntegral(y, o.n, dx);
+        CopyFloats(y2, o.s.aY2, o.n);
+        RunningIntegral(y2, o.n, dx);
+    });
+}
+
+bool PlotableStackObject::ApplyResampleByIndexStep(PlotableStackObject& result, int first, int last,
+                                                   double step) const {
+    if (!CheckIndexes(first, last) || !CheckStep(step)) return false;
+    std::span<const float> x = XValues();
+    if (x.empty()) return EmptyResult(*this, result);
+    std::size_t f, l, count;
+    IndexRange(x.size(), first, last, f, l);
+    const double x1 = x[f], x2 = x[l];
+    if (!CountForStep(x2 - x1, step, count)) return false;
+    return Resample(*this, result, x1, step, count);
+}
+
+bool PlotableStackObject::ApplyResampleByIndexCount(PlotableStackObject& result, int first, int last,
+                                                    int count) const {
+    if (!CheckIndexes(first, last) || !CheckCount(count)) return false;
+    std::span<const float> x = XValues();
+    if (x.empty()) return EmptyResult(*this, result);
+    std::size_t f, l;
+    IndexRange(x.size(), first, last, f, l);
+    const double x1 = x[f], x2 = x[l];
+    return Resample(*this, result, x1, (x2 - x1) / double(count - 1), std::size_t(count));
+}
+
+bool PlotableStackObject::ApplyResampleByValueStep(PlotableStackObject& result, double firstX, double lastX,
+                                                   double step) const {
+    std::size_t count;
+    if (!CheckValues(firstX, lastX) || !CheckStep(step) || !CountForStep(lastX - firstX, step, count)) return false;
+    return Resample(*this, result, firstX, step, count);
+}
+
+bool PlotableStackObject::ApplyResampleByValueCount(PlotableStackObject& result, double firstX, double lastX,
+                                                    int count) const {
+    if (!CheckValues(firstX, lastX) || !CheckCount(count)) return false;
+    return Resample(*this, result, firstX, (lastX - firstX) / double(count - 1), std::size_t(count));
+}
+
+bool PlotableStackObject::ApplyTimeShift(PlotableStackObject& result, double seconds) const {
+    return OnOwnValues(*this, result, false, [&](const Operands& o, float* y, float*) {
+        CopyFloats(y, o.s.aY, o.n);
+        float* x = Values(result.x.get());
+        AddFloats(x, x, nullptr, o.n, float(seconds));
+    });
+}

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -72,6 +73,56 @@ public:
     // plotted item with X and Y (and Y2 when needY2) holding its point count of values.
     static const PlotableStackObject* CheckOperand(const StackObject* other, bool needY2);
 
+    // Operation kernels of the calculator's element-wise slots. Each fills `result`, an empty item
+    // of the calling kind, from this item (the first operand) and the slot's arguments, and ends
+    // with result.UpdateRanges(). With other null the constant is the second operand; with another
+    // item both are aligned on the common grid. False when refused: a message was shown and the
+    // result is not to be used. The Polar forms act on magnitude (Y) and angle in radians (Y2).
+    bool ApplyAdd(PlotableStackObject& result, const StackObject* other, float k) const;
+    bool ApplyAddPolar(PlotableStackObject& result, const StackObject* other, float k) const;
+    bool ApplySubtract(PlotableStackObject& result, const StackObject* other, float k) const;
+    bool ApplySubtractPolar(PlotableStackObject& result, const StackObject* other, float k) const;
+    bool ApplyMultiply(PlotableStackObject& result, const StackObject* other, float k) const;
+    bool ApplyMultiplyPolar(PlotableStackObject& result, const StackObject* other, float k) const;
+    // Division by the constant 0 is refused.
+    bool ApplyDivide(PlotableStackObject& result, const StackObject* other, float k) const;
+    bool ApplyDividePolar(PlotableStackObject& result, const StackObject* other, float k) const;
+    bool ApplyNegate(PlotableStackObject& result) const;
+    bool ApplyNegatePolar(PlotableStackObject& result) const;  // angle plus pi, not wrapped
+    bool ApplyInvert(PlotableStackObject& result) const;
+    bool ApplyInvertPolar(PlotableStackObject& result) const;
+    // Products of the two aligned Y series; Energy integrates the product. Both need another item.
+    bool ApplyPower(PlotableStackObject& result, const StackObject* other) const;
+    bool ApplyEnergy(PlotableStackObject& result, const StackObject* other) const;
+    bool ApplyISquaredT(PlotableStackObject& result) const;
+    // X = this item's aligned Y, Y = the other's, in grid order, with their Y axes' units. The
+    // result has no time stamps: its X is no longer time.
+    bool ApplyXYCombine(PlotableStackObject& result, const StackObject* other) const;
+    bool ApplySquare(PlotableStackObject& result) const;
+    bool ApplySquarePolar(PlotableStackObject& result) const;
+    bool ApplySquareRoot(PlotableStackObject& result) const;
+    bool ApplySquareRootPolar(PlotableStackObject& result) const;
+    bool ApplyAbsValue(PlotableStackObject& result) const;
+    bool ApplyAbsValuePolar(PlotableStackObject& result) const;
+    // This item over the other (or the reference) in dB. The polar forms give the ratio's angle:
+    // this item's angle less the other's (this item's alone over a reference).
+    bool ApplyVIdBRatio(PlotableStackObject& result, const StackObject* other, float reference) const;
+    bool ApplyVIdBRatioPolar(PlotableStackObject& result, const StackObject* other, float reference) const;
+    bool ApplyPwrdBRatio(PlotableStackObject& result, const StackObject* other, float reference) const;
+    bool ApplyPwrdBRatioPolar(PlotableStackObject& result, const StackObject* other, float reference) const;
+    bool ApplyIntegrate(PlotableStackObject& result) const;
+    bool ApplyIntegrateBoth(PlotableStackObject& result) const;  // Y and Y2
+    // Resampling onto an evenly spaced X, Y (and Y2) interpolated (0 outside this item's X). The
+    // sampling dialog's limits are checked again here; a count above kMaxDerivedPoints is refused
+    // as "Not Enough Menory". Time stamps are interpolated along X (extended along the end
+    // segments); an item with fewer than two points gives a result without them.
+    bool ApplyResampleByIndexStep(PlotableStackObject& result, int first, int last, double step) const;
+    bool ApplyResampleByIndexCount(PlotableStackObject& result, int first, int last, int count) const;
+    bool ApplyResampleByValueStep(PlotableStackObject& result, double firstX, double lastX, double step) const;
+    bool ApplyResampleByValueCount(PlotableStackObject& result, double firstX, double lastX, int count) const;
+    // A copy of this item whose X values are x + float(seconds).
+    bool ApplyTimeShift(PlotableStackObject& result, double seconds) const;
+
     // The values a vector holds, at most the point count; empty when the vector is absent.
     std::span<const float> XValues() const { return Span(x.get()); }
     std::span<const float> YValues() const { return Span(y.get()); }
@@ -99,6 +150,23 @@ public:
 private:
     std::span<const float> Span(const DataVector* v) const;
 };
+
+// The sampling limits' messages (caption "Error", stop icon): the sampling dialog's checks, and
+// the resampling kernels' own.
+inline constexpr const char* kSamplingIndicesNegative = "Point indices must be 0 or positive";
+inline constexpr const char* kSamplingIndicesUnordered = "Start point index must be less than Stop point index";
+inline constexpr const char* kSamplingValuesUnordered = "Start value must be less than Stop value";
+inline constexpr const char* kSamplingStepNotPositive = "Step size must be greater than zero";
+inline constexpr const char* kSamplingTooFewPoints = "Number of points must be at least 2";
+// Divide by the constant 0 (caption "KELM", exclamation icon).
+inline constexpr const char* kDivisionByZeroText = "Division by the constant 0 is not possible.";
+
+// The most points an operation makes for a result; more is refused as "Not Enough Menory".
+constexpr std::size_t kMaxDerivedPoints = std::size_t(1) << 27;
+
+// Runs an operation's body on its result: a failed allocation shows "Not Enough Menory" and
+// refuses (false); a body that succeeds is followed by result.UpdateRanges().
+bool RunOperation(PlotableStackObject& result, const std::function<bool()>& body);
 
 // Releases the copies AlignOperands made (it does nothing with a shared grid).
 void FreeAlignedOperands(int merged, AlignedOperands& operands);

@@ -58,3 +58,99 @@ void WaveStackObject::BuildSummaryData() {
     summary->table = std::move(table);
     SetSummaryData(std::move(summary));
 }
+
+namespace {
+
+// A waveform result: an empty item that the kernel fills, or none when it refused.
+template <class Apply>
+std::unique_ptr<StackObject> Derive(Apply apply) {
+    auto result = std::make_unique<WaveStackObject>();
+    if (!apply(*result)) return nullptr;
+    return result;
+}
+
+}  // namespace
+
+std::unique_ptr<StackObject> WaveStackObject::Add(const StackObject* other, std::uint16_t, float constant) const {
+    return Derive([&](WaveStackObject& r) { return ApplyAdd(r, other, constant); });
+}
+
+std::unique_ptr<StackObject> WaveStackObject::Subtract(const StackObject* other, std::uint16_t, float constant) const {
+    return Derive([&](WaveStackObject& r) { return ApplySubtract(r, other, constant); });
+}
+
+std::unique_ptr<StackObject> WaveStackObject::Multiply(const StackObject* other, std::uint16_t, float constant) const {
+    return Derive([&](WaveStackObject& r) { return ApplyMultiply(r, other, constant); });
+}
+
+std::unique_ptr<StackObject> WaveStackObject::Divide(const StackObject* other, std::uint16_t, float constant) const {
+    return Derive([&](WaveStackObject& r) { return ApplyDivide(r, other, constant); });
+}
+
+std::unique_ptr<StackObject> WaveStackObject::Negate() const {
+    return Derive([&](WaveStackObject& r) { return ApplyNegate(r); });
+}
+
+std::unique_ptr<StackObject> WaveStackObject::Invert() const {
+    return Derive([&](WaveStackObject& r) { return ApplyInvert(r); });
+}
+
+std::unique_ptr<StackObject> WaveStackObject::Power(const StackObject* other) const {
+    return Derive([&](WaveStackObject& r) { return ApplyPower(r, other); });
+}
+
+std::unique_ptr<StackObject> WaveStackObject::Energy(const StackObject* other) const {
+    return Derive([&](WaveStackObject& r) { return ApplyEnergy(r, other); });
+}
+
+std::unique_ptr<StackObject> WaveStackObject::ISquaredT() const {
+    return Derive([&](WaveStackObject& r) { return ApplyISquaredT(r); });
+}
+
+std::unique_ptr<StackObject> WaveStackObject::XYCombine(const StackObject* other) const {
+    return Derive([&](WaveStackObject& r) { return ApplyXYCombine(r, other); });
+}
+
+std::unique_ptr<StackObject> WaveStackObject::Square() const {
+    return Derive([&](WaveStackObject& r) { return ApplySquare(r); });
+}
+
+std::unique_ptr<StackObject> WaveStackObject::SquareRoot() const {
+    return Derive([&](WaveStackObject& r) { return ApplySquareRoot(r); });
+}
+
+std::unique_ptr<StackObject> WaveStackObject::AbsValue() const {
+    return Derive([&](WaveStackObject& r) { return ApplyAbsValue(r); });
+}
+
+std::unique_ptr<StackObject> WaveStackObject::VIdBRatio(const StackObject* other, float reference) const {
+    return Derive([&](WaveStackObject& r) { return ApplyVIdBRatio(r, other, reference); });
+}
+
+std::unique_ptr<StackObject> WaveStackObject::PwrdBRatio(const StackObject* other, float reference) const {
+    return Derive([&](WaveStackObject& r) { return ApplyPwrdBRatio(r, other, reference); });
+}
+
+std::unique_ptr<StackObject> WaveStackObject::Integrate() const {
+    return Derive([&](WaveStackObject& r) { return ApplyIntegrate(r); });
+}
+
+std::unique_ptr<StackObject> WaveStackObject::TimeShift(double seconds) const {
+    return Derive([&](WaveStackObject& r) { return ApplyTimeShift(r, seconds); });
+}
+
+std::unique_ptr<StackObject> WaveStackObject::ResampleByIndexStep(int first, int last, double step) const {
+    return Derive([&](WaveStackObject& r) { return ApplyResampleByIndexStep(r, first, last, step); });
+}
+
+std::unique_ptr<StackObject> WaveStackObject::ResampleByIndexCount(int first, int last, int count) const {
+    return Derive([&](WaveStackObject& r) { return ApplyResampleByIndexCount(r, first, last, count); });
+}
+
+std::unique_ptr<StackObject> WaveStackObject::ResampleByValueStep(double firstX, double lastX, double step) const {
+    return Derive([&](WaveStackObject& r) { return ApplyResampleByValueStep(r, firstX, lastX, step); });
+}
+
+std::unique_ptr<StackObject> WaveStackObject::ResampleByValueCount(double firstX, double lastX, int count) const {
+    return Derive([&](WaveStackObject& r) { return ApplyResampleByValueCount(r, firstX, lastX, count); });
+}

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "stack/PlotableStackObject.h"
 
@@ -18,4 +19,30 @@ public:
 
     // Min, max, their larger magnitude, mean of |y|, rms, crest and form factor, from Y as shown.
     void BuildSummaryData() override;
+
+    // The element-wise slots, each a new waveform from the matching PlotableStackObject kernel
+    // (null when refused). Power, Energy, I Squared T and the dB ratios set their own Y unit.
+    std::unique_ptr<StackObject> Add(const StackObject* other, std::uint16_t mode, float constant) const override;
+    std::unique_ptr<StackObject> Subtract(const StackObject* other, std::uint16_t mode, float constant) const override;
+    std::unique_ptr<StackObject> Multiply(const StackObject* other, std::uint16_t mode, float constant) const override;
+    std::unique_ptr<StackObject> Divide(const StackObject* other, std::uint16_t mode, float constant) const override;
+    std::unique_ptr<StackObject> Negate() const override;
+    std::unique_ptr<StackObject> Invert() const override;
+    std::unique_ptr<StackObject> Power(const StackObject* other) const override;
+    std::unique_ptr<StackObject> Energy(const StackObject* other) const override;
+    std::unique_ptr<StackObject> ISquaredT() const override;
+    // X is this item's Y, Y the other item's.
+    std::unique_ptr<StackObject> XYCombine(const StackObject* other) const override;
+    std::unique_ptr<StackObject> Square() const override;
+    std::unique_ptr<StackObject> SquareRoot() const override;
+    std::unique_ptr<StackObject> AbsValue() const override;
+    std::unique_ptr<StackObject> VIdBRatio(const StackObject* other, float reference) const override;
+    std::unique_ptr<StackObject> PwrdBRatio(const StackObject* other, float reference) const override;
+    std::unique_ptr<StackObject> Integrate() const override;
+    // A copy whose X values are moved by the shift, as a 32-bit float.
+    std::unique_ptr<StackObject> TimeShift(double seconds) const override;
+    std::unique_ptr<StackObject> ResampleByIndexStep(int first, int last, double step) const override;
+    std::unique_ptr<StackObject> ResampleByIndexCount(int first, int last, int count) const override;
+    std::unique_ptr<StackObject> ResampleByValueStep(double firstX, double lastX, double step) const override;
+    std::unique_ptr<StackObject> ResampleByValueCount(double firstX, double lastX, int count) const override;
 };

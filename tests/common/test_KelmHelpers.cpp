@@ -127,7 +127,7 @@ TEST_F(DialogHelpers, FillListFromIdsAddsTextsInIdOrder) {
     EXPECT_EQ(dlg.LbGetText(IDC_LIST, 0), "Magnitude,Mag,Mag");
     EXPECT_EQ(dlg.LbGetCurSel(IDC_LIST), -1);
 
-    FillListFromIds(&dlg, IDC_LIST, 2146, 2150, true);  // nothing to select
+    FillListFromIds(&dlg, IDC_LIST, 2146, 2149, true);  // ids without text: nothing to select
     EXPECT_EQ(dlg.LbGetCount(IDC_LIST), 0);
     EXPECT_EQ(dlg.LbGetCurSel(IDC_LIST), -1);
 }
