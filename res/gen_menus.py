@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Generates the compiled menu table from res/menus.txt (its header describes the format)."""
+"""Generates the compiled menu, accelerator and toolbar tables from res/menus.txt (its header
+describes the format)."""
 import argparse
 import os
 import re
@@ -29,25 +30,51 @@ def c_string(text):
     return "".join(out)
 
 
+def menu_text(text):
+    # A tab shows the accelerator text as written ("Ctrl-E").
+    return text.replace("\\t", "\t")
+
+
 def read_menus(path):
     bars = []  # (name, id, [(kind, depth, text, command, accel, lineno)])
+    accels = []  # (name, id, [(keys, command)])
+    toolbars = []  # (name, id, [command or 0])
     names = set()
+    section = None  # the table the lines below belong to
     with open(path, encoding="utf-8") as f:
         for lineno, raw in enumerate(f, 1):
             line = raw.rstrip("\n").rstrip("\r")
             if not line.strip() or line.lstrip().startswith("#"):
                 continue
-            if line.startswith("="):
+            if line[:1] in ("=", "%", "!"):
+                mark = line[0]
                 parts = line[1:].split("\t")
                 if len(parts) != 2 or not NAME.match(parts[0]) or not parts[1].strip().isdigit():
-                    fail(path, lineno, "expected =NAME<TAB>id")
-                if parts[0] in names:
-                    fail(path, lineno, "menu bar %s given twice" % parts[0])
-                names.add(parts[0])
-                bars.append((parts[0], int(parts[1]), []))
+                    fail(path, lineno, "expected %sNAME<TAB>id" % mark)
+                if (mark, parts[0]) in names:
+                    fail(path, lineno, "table %s%s given twice" % (mark, parts[0]))
+                names.add((mark, parts[0]))
+                target = {"=": bars, "%": accels, "!": toolbars}[mark]
+                target.append((parts[0], int(parts[1]), []))
+                section = mark
                 continue
-            if not bars:
-                fail(path, lineno, "an entry before the first =NAME line")
+            if section is None:
+                fail(path, lineno, "an entry before the first =NAME, %NAME or !NAME line")
+            if section == "%":
+                fields = line.strip().split("\t")
+                if len(fields) != 2 or not ACCEL.match(fields[0].strip()) or not fields[1].strip().isdigit():
+                    fail(path, lineno, "expected accelerator<TAB>command id")
+                accels[-1][2].append((fields[0].strip(), int(fields[1])))
+                continue
+            if section == "!":
+                entry = line.strip()
+                if entry == "-":
+                    toolbars[-1][2].append(0)
+                elif entry.isdigit() and 1 <= int(entry) <= 0xFFFF:
+                    toolbars[-1][2].append(int(entry))
+                else:
+                    fail(path, lineno, "expected a command id or -")
+                continue
             indent = len(line) - len(line.lstrip(" "))
             if indent % 2 or "\t" in line[:indent]:
                 fail(path, lineno, "indent by two spaces per level")
@@ -61,7 +88,7 @@ def read_menus(path):
             if fields == ["-"]:
                 items.append(("Separator", depth, "", 0, "", lineno))
                 continue
-            text = fields[0]
+            text = menu_text(fields[0])
             if len(fields) == 1:
                 items.append(("Popup", depth, text, 0, "", lineno))
                 continue
@@ -80,7 +107,7 @@ def read_menus(path):
         for i, (kind, depth, text, _, _, lineno) in enumerate(items):
             if kind == "Popup" and (i + 1 >= len(items) or items[i + 1][1] <= depth):
                 fail(path, lineno, "popup %r has no entries" % text)
-    return bars
+    return bars, accels, toolbars
 
 
 def main():
@@ -88,7 +115,7 @@ def main():
     ap.add_argument("--menus", required=True)
     ap.add_argument("--out", required=True)
     a = ap.parse_args()
-    bars = read_menus(a.menus)
+    bars, accels, toolbars = read_menus(a.menus)
     os.makedirs(os.path.dirname(os.path.abspath(a.out)), exist_ok=True)
     with open(a.out, "w") as f:
         f.write('// Generated from res/menus.txt.\n#include "res/MenuTables.h"\n\n'
@@ -105,8 +132,35 @@ def main():
             f.write("    {%s, %d, k%s, %d},\n" % (c_string(name), bar_id, name, len(items)))
         if not bars:
             f.write("    {\"\", 0, nullptr, 0},\n")
+        f.write("};\n")
+        for name, _, items in accels:
+            f.write("constexpr Accelerator kAccel%s[] = {\n" % name)
+            for keys, command in items:
+                f.write("    {%s, %d},\n" % (c_string(keys), command))
+            if not items:
+                f.write("    {\"\", 0},\n")
+            f.write("};\n")
+        f.write("constexpr AcceleratorTable kAccels[] = {\n")
+        for name, table_id, items in accels:
+            f.write("    {%s, %d, kAccel%s, %d},\n" % (c_string(name), table_id, name, len(items)))
+        if not accels:
+            f.write("    {\"\", 0, nullptr, 0},\n")
+        f.write("};\n")
+        for name, _, items in toolbars:
+            f.write("constexpr int kButtons%s[] = {%s};\n" % (name, ", ".join(str(c) for c in items) or "0"))
+        f.write("constexpr Toolbar kToolbars[] = {\n")
+        for name, bar_id, items in toolbars:
+            f.write("    {%s, %d, kButtons%s, %d},\n" % (c_string(name), bar_id, name, len(items)))
+        if not toolbars:
+            f.write("    {\"\", 0, nullptr, 0},\n")
         f.write("};\n}  // namespace\n\nconst MenuBar* FindMenuBar(std::string_view name) {\n"
                 "    for (const auto& bar : kBars)\n        if (bar.items && name == bar.name) return &bar;\n"
+                "    return nullptr;\n}\n\n"
+                "const AcceleratorTable* FindAcceleratorTable(std::string_view name) {\n"
+                "    for (const auto& table : kAccels)\n        if (table.items && name == table.name) return &table;\n"
+                "    return nullptr;\n}\n\n"
+                "const Toolbar* FindToolbar(std::string_view name) {\n"
+                "    for (const auto& bar : kToolbars)\n        if (bar.buttons && name == bar.name) return &bar;\n"
                 "    return nullptr;\n}\n}  // namespace res\n")
 
 

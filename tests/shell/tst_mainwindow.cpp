@@ -41,18 +41,31 @@ private slots:
 
         QStringList bar;
         for (QAction* a : w.menuBar()->actions()) bar << a->text();
-        QCOMPARE(bar, (QStringList{QStringLiteral("&File"), QStringLiteral("&Help")}));
+        QCOMPARE(bar, (QStringList{"&File", "&Edit", "&View", "&Stack", "&Graph", "&Table", "&Window", "&Help"}));
 
         QMenu* file = MenuTitled(w, QStringLiteral("&File"));
         QVERIFY(file);
         const auto entries = file->actions();
-        QCOMPARE(entries.size(), 3);
+        QCOMPARE(entries.size(), 18);
         QCOMPARE(entries[0]->text(), QStringLiteral("&Open..."));
         QCOMPARE(entries[0]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
         QVERIFY(entries[1]->isSeparator());
-        QCOMPARE(entries[2]->text(), QStringLiteral("E&xit"));
-        QCOMPARE(w.CommandActions(ID_APP_EXIT), std::vector<QAction*>{entries[2]});
-        QCOMPARE(MenuTitled(w, QStringLiteral("&Help"))->actions().value(0)->text(), QStringLiteral("&About KELM..."));
+        QCOMPARE(entries[17]->text(), QStringLiteral("E&xit"));
+        QCOMPARE(w.CommandActions(ID_APP_EXIT), std::vector<QAction*>{entries[17]});
+        QCOMPARE(MenuTitled(w, QStringLiteral("&Help"))->actions().last()->text(), QStringLiteral("&About Kelm..."));
+        // The Web Pages popup with its separators after the second and sixth entries.
+        QMenu* web = MenuTitled(w, QStringLiteral("&Help"))->actions().at(1)->menu();
+        QVERIFY(web);
+        QCOMPARE(web->actions().size(), 9);
+        QVERIFY(web->actions()[2]->isSeparator() && web->actions()[7]->isSeparator());
+        QCOMPARE(web->actions()[4]->text(), QStringLiteral("S&elvet"));
+        // The toolbar: prompts in the status bar, tool tips after the prompt's line break.
+        QAction* open = w.ToolbarActions(ID_FILE_OPEN).at(0);
+        QCOMPARE(open->statusTip(), QStringLiteral("Open an existing data file"));
+        QCOMPARE(open->toolTip(), QStringLiteral("Open"));
+        QCOMPARE(w.ToolbarActions(32775).at(0)->statusTip(),
+                 QStringLiteral("Load items on the stack from the current attached file"));
+        QCOMPARE(w.Indicators().size(), std::size_t(3));
     }
 
     void commandsGoToTheHandlerWhileEnabled() {

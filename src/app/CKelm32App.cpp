@@ -1,0 +1,216 @@
+#include "app/CKelm32App.h"
+
+#include <filesystem>
+#include <system_error>
+#include <unistd.h>
+
+#include "app/AppHost.h"
+#include "app/CMainFrame.h"
+#include "app/CommandLine.h"
+#include "common/FrameServices.h"
+#include "common/KelmHelpers.h"
+#include "platform/IniFile.h"
+#include "platform/Numbers.h"
+#include "platform/StringTable.h"
+#include "platform/Ui.h"
+#include "readers/DataFile.h"
+#include "readers/DataFileFactory.h"
+#include "res/StringIds.h"
+
+namespace {
+
+constexpr int kMruCount = 4;
+
+std::string Absolute(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::path p = std::filesystem::absolute(path, ec);
+    return ec ? path : p.string();
+}
+
+// A path for a service file's Exec line: quoted, with the characters the bus unquotes escaped.
+std::string QuotedForExec(const std::string& path) {
+    std::string out = "\"";
+    for (char c : path) {
+        if (c == '"' || c == '\\' || c == '$' || c == '`') out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
+}  // namespace
+
+CKelm32App::CKelm32App(AppHost& host) : host_(host), templates_(StandardDocTemplates()) {}
+
+CKelm32App::~CKelm32App() {
+    if (frame_) {
+        frame_->OnWindowCloseAll();
+        host_.DestroyMainWindow();
+        if (GetFrameServices() == frame_.get()) SetFrameServices(nullptr);
+        frame_.reset();
+    }
+}
+
+std::string CKelm32App::ServiceFileText(const std::string& program) {
+    return "[D-BUS Service]\nName=KELM2000.Main\nExec=" + QuotedForExec(program) + " -Automation\n";
+}
+
+bool CKelm32App::ActivatePreviousInstance() { return !host_.SendToRunningInstance("ACTIVATE"); }
+
+bool CKelm32App::RegisterFrameClass() {
+    if (!host_.ListenForInstances()) return false;
+    frameClassRegistered_ = true;
+    return true;
+}
+
+bool CKelm32App::InitInstance(const std::vector<std::string>& args) {
+    std::string raw = RawCommandLine(args);
+    std::string firstArgument = args.empty() ? std::string() : args.front();
+    const CommandLineInfo info = ParseCommandLine(args);
+    bool forcePath = false;
+
+    // The launcher of a file association hands its file to the running instance, or becomes the
+    // instance that opens it.
+    if (info.launch) {
+        const std::string path = Absolute(info.launchPath);
+        std::string command;
+        if (!MakeDdeOpenCommand(path, command)) {
+            if (host_.SendToRunningInstance("PING")) {
+                MessageBoxFromIds(nullptr, BEEP_DEFAULT, IDS_SHORT_NAME, MB_OK | MB_ICONEXCLAMATION,
+                                  IDS_PATH_HAS_QUOTE, path.c_str());
+                return false;
+            }
+        } else if (host_.SendToRunningInstance("DDE " + command)) {
+            return false;
+        }
+        raw = path;
+        firstArgument = path;
+        forcePath = true;
+    }
+
+    // 1-2. One instance per user: a later start brings the first forward and ends.
+    if (!ActivatePreviousInstance()) return false;
+    if (!RegisterFrameClass()) return false;
+    // 3. Sockets need no start-up here; 4. the bus may be missing, which only turns automation off.
+    if (!host_.InitAutomation()) {
+        MessageBoxFromIds(nullptr, BEEP_NONE, IDS_SHORT_NAME, MB_OK | MB_ICONEXCLAMATION, IDP_OLE_INIT_FAILED);
+        return false;
+    }
+    // 6. The profile with its four recent files; 7. its start directory.
+    recentFiles_.ReadList();
+    const std::string startDir = GetProfileString("Settings", "Directory", "");
+    if (!startDir.empty() && ::chdir(startDir.c_str()) != 0) {
+        // ignored, as the start always did
+    }
+    // 8. The templates were made with the object; 9. the running object goes on the bus.
+    host_.RegisterAutomationObjects();
+    // 11. The frame, its window and its creation.
+    frame_ = std::make_unique<CMainFrame>(this, host_);
+    SetFrameServices(frame_.get());
+    if (!host_.CreateMainWindow(*frame_) || !frame_->OnCreate()) {
+        SetFrameServices(nullptr);
+        frame_.reset();
+        return false;
+    }
+    // 12. The local open command is carried out from now on.
+    host_.EnableShellOpen();
+    // 13. Started by the bus: the command line is not acted on.
+    automation_ = info.automation;
+    if (automation_) host_.RegisterAutomationObjects();
+    // 14. Unregistration removes the bus entry and ends.
+    if (info.unregister) {
+        host_.RemoveServerRegistration();
+        return false;
+    }
+    // 15. The entry is written on every start; 16. "/regserver" ends right after it.
+    host_.WriteServerRegistration();
+    if (IsRegisterOnlyLine(raw)) return false;
+    // 18.
+    host_.ShowMainWindow();
+    // 19. The line as typed.
+    bool showAbout = !automation_;
+    if (!automation_) {
+        const StartRequest request = PlanStart(raw, firstArgument, forcePath);
+        showAbout = request.showAbout;
+        if (request.kind == StartRequest::Kind::Paste) {
+            host_.PostCommand(ID_EDIT_PASTE_RUSK);
+        } else if (request.kind == StartRequest::Kind::OpenPath) {
+            if (IsMacroFile(request.path)) {
+                frame_->RunScriptFile(request.path);
+            } else {
+                int error = 0;
+                if (DataFile* reader = frame_->OpenDataFileByPath(request.path, &error)) {
+                    frame_->AfterDataFileOpened(reader);
+                } else {
+                    MessageBoxFromIds(frame_.get(), BEEP_DEFAULT, IDS_LONG_NAME, MB_ICONEXCLAMATION,
+                                      IDS_WRONG_FILE_TYPE);
+                }
+            }
+        }
+    }
+    // 20.
+    if (showAbout) OnAppAbout();
+    return true;
+}
+
+int CKelm32App::ExitInstance() {
+    if (frame_) {
+        frame_->OnWindowCloseAll();  // views go while their windows still exist
+        host_.DestroyMainWindow();
+        SetFrameServices(nullptr);
+        frame_.reset();
+    }
+    if (frameClassRegistered_) {
+        host_.StopListening();
+        frameClassRegistered_ = false;
+    }
+    if (recentFiles_.IsBound()) recentFiles_.WriteList();
+    return 0;
+}
+
+bool CKelm32App::OnDDECommand(const std::string& command) {
+    std::string path;
+    if (!ParseDdeOpenCommand(command, path)) return false;
+    host_.BringToFront();
+    return frame_ ? frame_->OnDdeOpen(path) : false;
+}
+
+bool CKelm32App::OnOpenRecentFile(int commandId) {
+    const std::size_t index = static_cast<std::size_t>(commandId - ID_FILE_MRU_FILE1);
+    if (!frame_) return true;
+    const std::string entry = recentFiles_.At(index);
+    if (entry.empty()) return true;
+    if (IsMacroFile(entry)) {
+        frame_->RunScriptFile(entry);
+        return true;
+    }
+    int error = 0;
+    if (DataFile* reader = frame_->OpenDataFileByPath(entry, &error)) {
+        frame_->AfterDataFileOpened(reader);
+    } else {
+        // By its path: the failed open may already have moved the entry to the top.
+        recentFiles_.Remove(entry);
+    }
+    return true;
+}
+
+void CKelm32App::OnAppAbout() {
+    const std::string text = StrPrintf(LoadString(IDS_ABOUT_TEXT).c_str(), kVersion);
+    GetUi().MessageBox(frame_.get(), "About KELM", text, MB_OK | MB_ICONINFORMATION);
+}
+
+void CKelm32App::OnTipOfTheDay() {
+    MessageBoxFromIds(frame_.get(), BEEP_NONE, IDS_SHORT_NAME, MB_OK | MB_ICONINFORMATION, IDS_NOT_AVAILABLE,
+                      "Tip of the Day");
+}
+
+bool CKelm32App::OnCommand(int commandId) {
+    if (commandId >= ID_FILE_MRU_FILE1 && commandId < ID_FILE_MRU_FILE1 + kMruCount)
+        return OnOpenRecentFile(commandId);
+    switch (commandId) {
+        case ID_APP_ABOUT: OnAppAbout(); return true;
+        case ID_TIP_OF_THE_DAY: OnTipOfTheDay(); return true;
+        case ID_FILE_PRINT_SETUP: host_.PrintSetup(); return true;
+        case ID_HELP_FINDER: GetUi().ShowHelp(0); return true;
+        default: return false;
+    }
+}
