@@ -2,6 +2,7 @@
 // their own. Reached through GetFrameServices(), null until a frame exists.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,9 @@ public:
     virtual RecentFileList* GetRecentFileList() { return nullptr; }
     // The INI file every private-profile read and write uses.
     virtual std::string GetIniPath();
+    // A graph view gained (1) or lost (0) the focus, or was clicked (1); nothing without a frame
+    // that keeps the flag.
+    virtual void SetGraphActive(std::uint32_t flag) { (void)flag; }
 };
 
 FrameServices* GetFrameServices();

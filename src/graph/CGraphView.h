@@ -149,7 +149,6 @@ private:
     void FullRefresh(CGraphDoc& doc, bool withScalesAndGrid);
     void ResetMultiAxis();
     void ClearProbabilityTicks();
-    void WriteTextLines(const std::vector<std::string>& lines, bool onTop, bool fromElementOne);
 
     CGraphDoc* document_;
     IChart* chart_ = nullptr;

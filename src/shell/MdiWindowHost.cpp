@@ -28,7 +28,10 @@ MdiWindowHost::~MdiWindowHost() {
 
 int MdiWindowHost::CreateDocumentWindow(const DocumentWindowRequest& request) {
     if (!area_) return 0;
-    QWidget* view = factory_ ? factory_(request) : nullptr;
+    const auto kind = kindFactories_.find(request.kind);
+    QWidget* view = kind != kindFactories_.end() && kind->second ? kind->second(request)
+                    : factory_                                   ? factory_(request)
+                                                                 : nullptr;
     if (!view) {
         // Views come kind by kind; until then a document shows as an empty pane.
         auto* placeholder = new QLabel;

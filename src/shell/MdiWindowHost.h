@@ -7,6 +7,8 @@
 #include <QPointer>
 
 #include <functional>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "platform/WindowHost.h"
@@ -28,6 +30,8 @@ public:
     std::vector<int> Windows() const override;
 
     void SetViewFactory(ViewFactory factory) { factory_ = std::move(factory); }
+    // The maker of one kind's view ("KelmGraph", ...); it goes before the general factory.
+    void RegisterViewFactory(const std::string& kind, ViewFactory factory) { kindFactories_[kind] = std::move(factory); }
     // The user asked to close a window (its close box): the frame decides. Without a handler the
     // window closes. Called from the event loop, so the handler may close the window at once.
     void SetCloseRequestHandler(std::function<void(int windowId)> handler) { closeRequested_ = std::move(handler); }
@@ -55,6 +59,7 @@ private:
     int nextId_ = 1;
     int lastActive_ = 0;
     ViewFactory factory_;
+    std::map<std::string, ViewFactory> kindFactories_;
     std::function<void(int)> closeRequested_;
     std::function<void(int)> activated_;
 };

@@ -18,6 +18,7 @@
 #include "platform/WindowHost.h"
 #include "res/StringIds.h"
 #include "shell/AutomationService.h"
+#include "shell/GraphWindow.h"
 #include "shell/InstanceChannel.h"
 #include "shell/MainWindow.h"
 #include "shell/MdiWindowHost.h"
@@ -102,6 +103,7 @@ bool QtAppHost::CreateMainWindow(CMainFrame& frame) {
     window_->setWindowTitle(shell::LiteralTitle(shell::ToQString(LoadString(IDR_MAINFRAME))));
     frame.SetHostHandle(static_cast<QWidget*>(window_.data()));
     windows_ = std::make_unique<MdiWindowHost>(window_->MdiArea());
+    RegisterGraphWindows(*windows_);
     SetWindowHost(windows_.get());
     windows_->SetActivationHandler([this](int id) {
         if (frame_) frame_->OnActivateWindow(id);

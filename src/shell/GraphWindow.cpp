@@ -1,0 +1,111 @@
+#include "shell/GraphWindow.h"
+
+#include <QApplication>
+#include <QChildEvent>
+#include <QFocusEvent>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QResizeEvent>
+
+#include "app/DocTemplate.h"
+#include "platform/BusyGate.h"
+#include "shell/MdiWindowHost.h"
+#include "shell/chart/ChartWidget.h"
+
+GraphWindow::GraphWindow(CGraphView& view, QWidget* parent) : QWidget(parent), view_(&view), engine_(this) {
+    setObjectName(QStringLiteral("graphWindow"));
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    view_->OnSize(width(), height());
+    view_->SetHost(this);
+    view_->SetChart(&engine_);
+    // The chart widget, not this window, holds the focus; and it is made anew with every chart.
+    focusConnection_ = connect(qApp, &QApplication::focusChanged, this,
+                               [this](QWidget*, QWidget* now) { FollowFocus(now); });
+}
+
+GraphWindow::~GraphWindow() {
+    disconnect(focusConnection_);
+    if (view_) {
+        view_->SetHost(nullptr);
+        view_->SetChart(nullptr);
+        view_ = nullptr;
+    }
+}
+
+void GraphWindow::ViewGone() { view_ = nullptr; }
+
+void GraphWindow::FollowFocus(QWidget* now) {
+    const bool inside = now && (now == this || isAncestorOf(now));
+    if (inside == hasFocus_) return;
+    hasFocus_ = inside;
+    if (!view_) return;
+    if (inside) view_->OnSetFocus();
+    else view_->OnKillFocus();
+}
+
+void GraphWindow::FitChart() {
+    if (ChartWidget* chart = engine_.Widget()) chart->setGeometry(rect());
+}
+
+void GraphWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (view_) view_->OnSize(width(), height());
+    FitChart();
+}
+
+void GraphWindow::childEvent(QChildEvent* event) {
+    QWidget::childEvent(event);
+    // A new chart covers the whole window, whatever size the view last heard of.
+    if (event->type() == QEvent::ChildPolished && event->child() == engine_.Widget()) FitChart();
+}
+
+void GraphWindow::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    if (ChartWidget* chart = engine_.Widget()) chart->setFocus(event->reason());
+}
+
+void GraphWindow::FocusChart() {
+    if (ChartWidget* chart = engine_.Widget()) chart->setFocus(Qt::OtherFocusReason);
+    else setFocus(Qt::OtherFocusReason);
+}
+
+bool GraphWindow::PrintTo(QPrinter& printer) {
+    if (!view_) return false;
+    QPainter painter;
+    if (!painter.begin(&printer)) return false;
+    // The prepared picture fills the page's print area: its size in device units is the extent.
+    const QRect area = painter.viewport();
+    painter.setWindow(QRect(0, 0, area.width(), area.height()));
+    QtChartPrintSurface surface(painter);
+    const bool printed = view_->OnPrint(surface, area.width(), area.height());
+    return painter.end() && printed;
+}
+
+bool GraphWindow::PrintView(bool preview) {
+    if (!view_) return false;
+    BusyScope busy;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(windowTitle());
+    if (preview) {
+        QPrintPreviewDialog dialog(&printer, this);
+        bool printed = false;
+        connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [&](QPrinter* target) {
+            if (target) printed = PrintTo(*target);
+        });
+        dialog.exec();
+        return printed;
+    }
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    return PrintTo(printer);
+}
+
+void RegisterGraphWindows(MdiWindowHost& host) {
+    host.RegisterViewFactory(kGraphDocument, [](const DocumentWindowRequest& request) -> QWidget* {
+        auto* view = dynamic_cast<CGraphView*>(request.view);
+        return view ? new GraphWindow(*view) : nullptr;
+    });
+}
