@@ -20,26 +20,9 @@
 #include "stack/Stack.h"
 #include "stack/WaveStackObject.h"
 
+#include "ModalDialogDriver.h"
+
 namespace {
-
-template <class T>
-T* Control(QWidget* window, int id) {
-    for (QWidget* w : window->findChildren<QWidget*>())
-        if (w->property("controlId").toInt() == id) return qobject_cast<T*>(w);
-    return nullptr;
-}
-
-void WhenShown(std::function<void(QWidget*)> action) {
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, action] {
-        QWidget* window = QApplication::activeModalWidget();
-        if (!window || !window->isVisible()) return;
-        poll->stop();
-        poll->deleteLater();
-        action(window);
-    });
-    poll->start(5);
-}
 
 void AddWave(Stack& stack, const char* name, float scale) {
     auto item = std::make_unique<WaveStackObject>(3, UNIT_VOLTS);
