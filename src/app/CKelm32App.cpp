@@ -9,6 +9,8 @@
 #include "app/CommandLine.h"
 #include "common/FrameServices.h"
 #include "common/KelmHelpers.h"
+#include "graph/CGraphDoc.h"
+#include "graph/CGraphView.h"
 #include "platform/IniFile.h"
 #include "platform/Numbers.h"
 #include "platform/StringTable.h"
@@ -37,9 +39,39 @@ std::string QuotedForExec(const std::string& path) {
     return out + "\"";
 }
 
+// A graph document as File Export sees it.
+struct GraphDocument final : CGraphDoc, GraphExportTarget {
+    int Export(const std::string& path, int typeId) override { return CGraphDoc::Export(path, typeId); }
+};
+
+// The graph view's logic with the commands it routes ahead of the frame (copy, print, preview).
+struct GraphViewTarget final : CGraphView, CommandTarget {
+    using CGraphView::CGraphView;
+    std::optional<CommandState> OnUpdateCommand(int id) override {
+        const std::optional<bool> enabled = OnUpdateViewCommand(id);
+        if (!enabled) return {};
+        CommandState s;
+        s.enabled = *enabled;
+        return s;
+    }
+    bool OnCommand(int id) override { return OnViewCommand(id); }
+};
+
+void AddGraphMakers(std::vector<DocTemplate>& templates) {
+    for (DocTemplate& t : templates) {
+        if (t.documentName != kGraphDocument) continue;
+        t.createDocument = [] { return std::unique_ptr<CKelm32Doc>(std::make_unique<GraphDocument>()); };
+        t.createView = [](CKelm32Doc& doc) -> std::unique_ptr<CWnd> {
+            auto* graph = dynamic_cast<CGraphDoc*>(&doc);
+            if (!graph) return nullptr;
+            return std::make_unique<GraphViewTarget>(graph);
+        };
+    }
+}
+
 }  // namespace
 
-CKelm32App::CKelm32App(AppHost& host) : host_(host), templates_(StandardDocTemplates()) {}
+CKelm32App::CKelm32App(AppHost& host) : host_(host), templates_(StandardDocTemplates()) { AddGraphMakers(templates_); }
 
 CKelm32App::~CKelm32App() {
     if (frame_) {

@@ -12,6 +12,8 @@
 #include "common/CKelm32Doc.h"
 #include "common/KelmHelpers.h"
 #include "common/Preferences.h"
+#include "graph/CGraphDoc.h"
+#include "graph/GraphCommands.h"
 #include "platform/FileNames.h"
 #include "platform/IniFile.h"
 #include "platform/Numbers.h"
@@ -337,8 +339,9 @@ CKelm32Doc* CMainFrame::CreateNamedDocument(const std::string& name, const std::
 }
 
 int CMainFrame::NewGraph() {
-    NotAvailable(ID_GRAPH_NEW_GRAPH);
-    return IDCANCEL;
+    return NewGraphFromSelection(this, [this](const std::string& title) {
+        return dynamic_cast<CGraphDoc*>(CreateGraphDocument(GetDataFilePath(), title));
+    });
 }
 
 std::vector<CMainFrame::GraphPlan> CMainFrame::PlanQuickGraphs(const std::vector<StackObject*>& items,
@@ -581,7 +584,15 @@ void CMainFrame::ShowNotAvailable(const std::string& name) {
 // The graph commands act on the active window's document only when it is a graph.
 void CMainFrame::RunGraphCommand(int commandId) {
     if (!graphActive_ || ActiveDocumentName() != kGraphDocument) return;
-    NotAvailable(commandId);
+    auto* doc = dynamic_cast<CGraphDoc*>(ActiveDocument());
+    if (!doc) return;
+    switch (commandId) {
+        case ID_GRAPH_RESELECT: ReselectGraph(this, doc); return;
+        case ID_GRAPH_AUTOSCALE: doc->OnAutoscale(); return;
+        case ID_GRAPH_CROSSHAIR: doc->OnCrosshairMode(); return;
+        case ID_GRAPH_EDIT_CHART_PROPERTIES: doc->OnEditChartProperties(); return;
+        default: NotAvailable(commandId); return;  // the scale, grid and text dialogs are still to come
+    }
 }
 
 // ---- the frame's commands ----

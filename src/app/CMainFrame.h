@@ -89,7 +89,7 @@ public:
 
     // Flags.
     void UpdateCommandFlags();
-    void SetGraphActive(std::uint32_t flag);
+    void SetGraphActive(std::uint32_t flag) override;
     void SetTableActive(std::uint32_t flag);
     std::uint32_t DataFileOpen() const { return dataFileOpen_; }
     std::uint32_t StackNotEmpty() const { return stackNotEmpty_; }

@@ -1,0 +1,167 @@
+// Graphs through the main frame with the application's own templates: New Graph from the selection
+// dialog, the graph menu on the active graph, File Export of a graph, and closing it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/AppHost.h"
+#include "app/CKelm32App.h"
+#include "app/CMainFrame.h"
+#include "graph/CGraphDoc.h"
+#include "graph/CGraphSelectDialog.h"
+#include "graph/CReselectDialog.h"
+#include "platform/ScriptedUi.h"
+#include "readers/DataFile.h"
+#include "readers/FileTypeTable.h"
+#include "res/StringIds.h"
+#include "stack/Stack.h"
+#include "tests/app/AppTestSupport.h"
+
+using namespace app_test;
+
+namespace {
+
+class GraphFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        StackObject::ResetNameMemoryForTests();
+        ASSERT_TRUE(frame.OnCreate());
+        SetFrameServices(&frame);
+        host.frame = &frame;
+    }
+    void TearDown() override {
+        frame.OnWindowCloseAll();
+        SetFrameServices(nullptr);
+    }
+
+    // The sample recording opened by path, every channel loaded.
+    void OpenSampleAndLoadAll() {
+        for (const char* ext : {".cfg", ".dat", ".hdr"})
+            std::filesystem::copy_file(std::string(KELM_TEST_DATA) + "/../../samples/fault1" + ext,
+                                       folder / (std::string("fault1") + ext));
+        int error = 0;
+        DataFile* reader = frame.OpenDataFileByPath(folder / "fault1.cfg", &error);
+        ASSERT_NE(reader, nullptr);
+        frame.AfterDataFileOpened(reader);
+        env.dialogs.Expect("CLoadComtradeDialog", [](ScriptedDialog& d) {
+            d.Click(1006);  // All
+            d.OK();
+        });
+        host.RunPostedCommands();
+        ASSERT_GE(frame.GetStack()->Count(), 3u);
+    }
+
+    // New Graph with the first two rows picked.
+    CGraphDoc* NewGraphOfTwo(std::vector<StackObject*>& picked) {
+        env.dialogs.Expect("CGraphSelectDialog", [&](ScriptedDialog& d) {
+            d.SelectRows(CGraphSelectDialog::IDC_STACK_LIST, {0, 1});
+            d.OK();
+            picked = d.as<CGraphSelectDialog>().Chosen();
+        });
+        frame.OnCommand(ID_GRAPH_NEW_GRAPH);
+        const std::vector<CKelm32Doc*> docs = frame.OpenDocuments();
+        return docs.size() == 1 ? dynamic_cast<CGraphDoc*>(docs.front()) : nullptr;
+    }
+
+    AppFolder folder;
+    ScriptedEnvironment env;
+    HeadlessAppHost host;
+    CKelm32App app{host};
+    CMainFrame frame{&app, host};
+};
+
+}  // namespace
+
+TEST_F(GraphFrameTest, NewGraphShowsThePickedItemsUntilItIsClosed) {
+    OpenSampleAndLoadAll();
+    std::vector<StackObject*> picked;
+    CGraphDoc* doc = NewGraphOfTwo(picked);
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(picked.size(), 2u);
+    EXPECT_EQ(frame.ActiveDocumentName(), kGraphDocument);
+    EXPECT_EQ(doc->GetTitle(), picked[0]->GetDisplayLabel(int(kGraphTextChars) + 1));
+    EXPECT_EQ(doc->GetPathName(), folder / "fault1.cfg");
+    ASSERT_EQ(doc->ShownCount(), 2u);
+    EXPECT_EQ(doc->Item(0), picked[0]);
+    EXPECT_EQ(doc->Item(1), picked[1]);
+    for (StackObject* item : picked) EXPECT_EQ(item->GetDocumentCount(), 1u);
+    for (StackObject* item : frame.GetStack()->GetAllItems()) {
+        if (item != picked[0] && item != picked[1]) {
+            EXPECT_EQ(item->GetDocumentCount(), 0u);
+        }
+    }
+
+    frame.CloseDocument(doc);
+    EXPECT_TRUE(frame.OpenDocuments().empty());
+    for (StackObject* item : picked) EXPECT_EQ(item->GetDocumentCount(), 0u);
+}
+
+TEST_F(GraphFrameTest, CancelledSelectionMakesNoGraph) {
+    OpenSampleAndLoadAll();
+    env.dialogs.Expect("CGraphSelectDialog", [](ScriptedDialog& d) { d.Cancel(); });
+    frame.OnCommand(ID_GRAPH_NEW_GRAPH);
+    EXPECT_TRUE(frame.OpenDocuments().empty());
+}
+
+TEST_F(GraphFrameTest, TheGraphMenuActsOnTheActiveGraph) {
+    OpenSampleAndLoadAll();
+    std::vector<StackObject*> picked;
+    CGraphDoc* doc = NewGraphOfTwo(picked);
+    ASSERT_NE(doc, nullptr);
+    frame.SetGraphActive(1);
+
+    doc->scale.bAutoX = 0;
+    doc->scale.bAutoY = 0;
+    frame.OnCommand(ID_GRAPH_AUTOSCALE);
+    EXPECT_NE(doc->scale.bAutoX, 0u);
+    EXPECT_NE(doc->scale.bAutoY, 0u);
+
+    const std::uint32_t crosshairs = doc->crosshairMode;
+    frame.OnCommand(ID_GRAPH_CROSSHAIR);
+    EXPECT_NE(doc->crosshairMode, crosshairs);
+
+    // Re-select: a third stack item added to the graph's list.
+    env.dialogs.Expect("CReselectDialog", [](ScriptedDialog& d) {
+        d.SelectRows(CReselectDialog::IDC_STACK_LIST, {2});
+        d.Click(CReselectDialog::IDC_ADD);
+        d.OK();
+    });
+    frame.OnCommand(ID_GRAPH_RESELECT);
+    ASSERT_EQ(doc->ShownCount(), 3u);
+    StackObject* third = doc->Item(2);
+    EXPECT_TRUE(third != picked[0] && third != picked[1]);
+    EXPECT_EQ(third->GetDocumentCount(), 1u);
+
+    // The dialogs still to come say so.
+    for (int id : {ID_GRAPH_SCALE, ID_GRAPH_GRID, ID_GRAPH_TEXT}) {
+        env.ui.QueueAnswer(IDOK);
+        const std::size_t before = env.ui.messages.size();
+        frame.OnCommand(id);
+        ASSERT_EQ(env.ui.messages.size(), before + 1) << id;
+        EXPECT_NE(env.ui.messages.back().text.find("is not available"), std::string::npos) << id;
+    }
+}
+
+TEST_F(GraphFrameTest, FileExportWritesTheGraphOrSaysTheFileCouldNotBeOpened) {
+    OpenSampleAndLoadAll();
+    std::vector<StackObject*> picked;
+    ASSERT_NE(NewGraphOfTwo(picked), nullptr);
+    frame.SetGraphActive(1);
+    ASSERT_TRUE(frame.QueryCommand(ID_FILE_EXPORT).enabled);
+
+    // Filter 3 is comma-separated text.
+    env.ui.fileAnswers.push_back(FileDialogResult{{folder / "out.csv"}, 3});
+    frame.OnCommand(ID_FILE_EXPORT);
+    EXPECT_GT(std::filesystem::file_size(folder / "out.csv"), 0u);
+
+    // A folder that does not exist.
+    const std::string missing = folder / "no-such-folder/out.csv";
+    env.ui.fileAnswers.push_back(FileDialogResult{{missing}, 3});
+    env.ui.QueueAnswer(IDOK);
+    const std::size_t before = env.ui.messages.size();
+    frame.OnCommand(ID_FILE_EXPORT);
+    ASSERT_EQ(env.ui.messages.size(), before + 1);
+    EXPECT_EQ(env.ui.messages.back().text, "Error opening file " + missing + ".");
+}
