@@ -348,38 +348,21 @@ void CKelmCalcDialog::EditFftParams() {
     CFFTParmDialog dialog(this);
     dialog.params = GetCalcParams().fft;
     if (dialog.DoModal() != IDOK) return;
-    FftParams& p = GetCalcParams().fft;
-    p.type = dialog.params.type;
-    p.fundamental = dialog.params.fundamental;
-    p.cycles = dialog.params.cycles;
-    p.start = dialog.params.start;
-    p.window = dialog.params.window;
-    p.step = dialog.params.step;
-    p.item = dialog.params.item;
+    GetCalcParams().fft = dialog.params;
 }
 
 void CKelmCalcDialog::EditDftParams() {
     CDFTParmDialog dialog(this);
     dialog.params = GetCalcParams().dft;
     if (dialog.DoModal() != IDOK) return;
-    DftParams& p = GetCalcParams().dft;
-    p.type = dialog.params.type;
-    p.findFundamental = dialog.params.findFundamental;
-    p.fundamental = dialog.params.fundamental;
-    p.cycles = dialog.params.cycles;
-    p.start = dialog.params.start;
-    p.lastHarmonic = dialog.params.lastHarmonic;
-    p.window = dialog.params.window;
-    p.step = dialog.params.step;
-    p.item = dialog.params.item;
+    GetCalcParams().dft = dialog.params;
 }
 
 void CKelmCalcDialog::EditIdftParams() {
     CIDFTParmDialog dialog(this);
     dialog.params = GetCalcParams().idft;
     if (dialog.DoModal() != IDOK) return;
-    GetCalcParams().idft.cycles = dialog.params.cycles;
-    GetCalcParams().idft.series = dialog.params.series;
+    GetCalcParams().idft = dialog.params;
 }
 
 void CKelmCalcDialog::EditFilter() {
