@@ -1,9 +1,9 @@
 // The automation method OpenFile on the session bus: a client in another process opens the sample
 // in the running KELM, the load dialog follows and the items reach the stack. Runs itself under
-// dbus-run-session when no session bus is there; without one it is skipped.
+// dbus-run-session when no session bus is there; without one it fails, naming the package to install.
 #include <QtTest>
 
-#include <QStandardPaths>
+#include <QFile>
 
 #include "app/CMainFrame.h"
 #include "shell/AutomationService.h"
@@ -22,7 +22,8 @@ class TestAppDBus : public QObject {
 
 private slots:
     void openFileOverTheBus() {
-        if (!QDBusConnection::sessionBus().isConnected()) QSKIP("no session bus (and no dbus-run-session)");
+        QVERIFY2(QDBusConnection::sessionBus().isConnected(),
+                 "no session bus: install the Debian package dbus-daemon, whose dbus-run-session gives the test one");
         StackObject::ResetNameMemoryForTests();
         const QString cfg = g_home->CopySample(QStringLiteral("bus"));
         KelmRuntime kelm;
@@ -64,8 +65,8 @@ int main(int argc, char** argv) {
     if (child >= 0) return child;
     // No bus here: run again inside a private one when the tool is there.
     if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") && !qEnvironmentVariableIsSet("KELM_UNDER_BUS")) {
-        const QString runner = QStandardPaths::findExecutable(QStringLiteral("dbus-run-session"));
-        if (!runner.isEmpty()) {
+        const QString runner = QStringLiteral(KELM_DBUS_RUN_SESSION);
+        if (QFile::exists(runner)) {
             qputenv("KELM_UNDER_BUS", "1");
             QStringList args{QStringLiteral("--"), QString::fromLocal8Bit(argv[0])};
             for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);

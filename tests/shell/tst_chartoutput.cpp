@@ -168,8 +168,8 @@ private slots:
 
     // An independent reader converts the file; the curve comes out as a line in its colour.
     void independentReader() {
-        const QString tool = QStringLiteral("/usr/bin/wmf2svg");
-        if (!QFile::exists(tool)) QSKIP("wmf2svg (Debian package libwmf-bin) is not installed");
+        const QString tool = QStringLiteral(KELM_WMF2SVG);
+        QVERIFY2(QFile::exists(tool), "wmf2svg is missing: install the Debian package libwmf-bin");
         ChartEngine chart;
         SineChart(chart, 100000);
         const QString wmf = dir_.filePath("chart.wmf"), svg = dir_.filePath("chart.svg");
@@ -178,7 +178,9 @@ private slots:
         process.start(tool, {QStringLiteral("-o"), svg, wmf});
         QVERIFY(process.waitForFinished(60000));
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-        QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
+        const QByteArray errors = process.readAllStandardError();
+        QVERIFY2(!errors.contains("font"), "wmf2svg found no fonts: install the Debian package fonts-urw-base35");
+        QVERIFY2(process.exitCode() == 0, errors.constData());
         QFile file(svg);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(file.readAll());
