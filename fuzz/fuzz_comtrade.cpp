@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "common/FrameServices.h"
+#include "fuzz/FuzzChecks.h"
 #include "platform/AtomTable.h"
 #include "platform/ScriptedUi.h"
 #include "readers/ComtradeDataFile.h"
@@ -74,6 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 d.OK();
             });
             reader.Load(&frame);
+            AbortOnUnusedCapacity(stack);
         }
     }
     stack.DeleteAll();

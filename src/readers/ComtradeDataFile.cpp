@@ -84,6 +84,31 @@ std::size_t BufferSize(std::FILE* data, std::size_t record) {
     return std::max(size, record);
 }
 
+// The rows of ASCII data from the stream's position on, as the row scanner sees them: every line
+// end, and a last line without one; at most `most`. The position is kept; `most` when it cannot
+// be restored.
+std::uint32_t CountAsciiRows(std::FILE* data, std::uint32_t most) {
+    const off_t here = ::ftello(data);
+    if (here < 0 || most == 0) return most;
+    std::vector<char> buffer(BufferSize(data, 1));
+    std::uint32_t rows = 0;
+    bool open = false;  // bytes after the last line end
+    for (std::size_t got; rows < most && (got = std::fread(buffer.data(), 1, buffer.size(), data)) > 0;) {
+        const char* p = buffer.data();
+        const char* end = p + got;
+        while (rows < most) {
+            const void* newline = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+            if (!newline) break;
+            ++rows;
+            p = static_cast<const char*>(newline) + 1;
+        }
+        open = p != end;
+    }
+    if (open && rows < most) ++rows;
+    std::clearerr(data);
+    return ::fseeko(data, here, SEEK_SET) == 0 ? rows : most;
+}
+
 // The stack-name form "(name1)(name2)(name3)(name4)(file)(kind)" with every part at most eight
 // characters, as the program's own COMTRADE writer stores it as the channel id.
 bool IsStackNameForm(const std::string& id) {
@@ -584,11 +609,12 @@ std::uint32_t ComtradeDataFile::SamplesTheDataCanHold(std::FILE* data) const {
     if (!data) return 0;
     const long long bytes = BytesLeft(data);
     if (bytes < 0) return totalSamples;  // cannot tell: the reading stops at the end anyway
-    // Every ASCII row takes at least one byte.
-    const unsigned long long rows =
-        fileType == FILE_BINARY ? static_cast<unsigned long long>(bytes) / BinaryRecordSize()
-                                : static_cast<unsigned long long>(bytes);
-    return static_cast<std::uint32_t>(std::min<unsigned long long>(rows, totalSamples));
+    if (fileType == FILE_BINARY)
+        return static_cast<std::uint32_t>(
+            std::min<unsigned long long>(static_cast<unsigned long long>(bytes) / BinaryRecordSize(), totalSamples));
+    // A row can be a single byte, so a byte bound would let a lying count cost a value per byte
+    // of every chosen channel: the rows are counted instead.
+    return CountAsciiRows(data, totalSamples);
 }
 
 std::uint32_t ComtradeDataFile::ReadData(std::FILE* data, std::span<WaveStackObject* const> items,
@@ -603,7 +629,10 @@ std::uint32_t ComtradeDataFile::ReadData(std::FILE* data, std::span<WaveStackObj
         item->pointCount = rows;
         for (DataVector* v : {item->x.get(), item->y.get()}) {
             if (!v) continue;
-            if (v->values.size() > rows) v->values.resize(rows);
+            if (v->values.size() > rows) {
+                v->values.resize(rows);
+                v->values.shrink_to_fit();  // a short file's vectors give back what they do not hold
+            }
             FinishDataVector(*v, rows);
         }
         if (item->x) item->x->displayScale = 1000.0f;  // seconds shown in milliseconds

@@ -80,8 +80,8 @@ public:
     std::string DataFileTitle() const;
 
     // At most how many rows the open data file can hold, and so how many samples are worth
-    // allocating: the total samples, cut to the whole records of a binary file or to one row per
-    // byte of an ASCII one. The file's position is kept.
+    // allocating: the total samples, cut to the whole records of a binary file or to the rows
+    // (line ends) of an ASCII one. The file's position is kept.
     std::uint32_t SamplesTheDataCanHold(std::FILE* data) const;
     // Reads the rows into the items (item m takes channel channels[m]), at most as many as the
     // smallest item holds; then sets every item's point count to the rows read and finishes its

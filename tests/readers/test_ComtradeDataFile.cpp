@@ -486,13 +486,31 @@ TEST_F(ComtradeTest, VectorsAreBoundedByTheDataFile) {
     EXPECT_EQ(b.rows, 2u);
     EXPECT_EQ(b[0].y->Size(), 2u);
 
-    auto ascii = Parse("A,1\n2,1A,1D\n1,Va,A,,V,1,0,0,0,0\n1,T,0\n60\n0\n0,2000000000\n,\n,\n", "1,0,5,0\n2,0,6,1\n");
+    // ASCII: the rows are counted (a last one without its line end too), however long each is;
+    // the capacity the vectors keep is what they hold.
+    std::string dat;
+    for (int k = 1; k <= 100; ++k) dat += std::to_string(k) + ",0,123456789,1" + (k < 100 ? "\n" : "");
+    auto ascii = Parse("A,1\n2,1A,1D\n1,Va,A,,V,1,0,0,0,0\n1,T,0\n60\n0\n0,2147483647\n,\n,\n", dat);
     ASSERT_TRUE(ascii);
-    EXPECT_EQ(ascii->SamplesTheDataCanHold(OpenReadStream(ascii->FindDataFile()).get()), 16u);
+    FilePtr data = OpenReadStream(ascii->FindDataFile());
+    std::fseek(data.get(), 3, SEEK_SET);
+    EXPECT_EQ(ascii->SamplesTheDataCanHold(data.get()), 100u);
+    EXPECT_EQ(std::ftell(data.get()), 3);
     Loaded a = ReadChannels(*ascii);
-    EXPECT_EQ(a.rows, 2u);
-    EXPECT_EQ(a[0].pointCount, 2u);
-    EXPECT_EQ(a[0].x->Size(), 2u);
+    EXPECT_EQ(a.rows, 100u);
+    for (std::size_t c = 0; c < 2; ++c) {
+        EXPECT_EQ(a[c].pointCount, 100u);
+        EXPECT_LE(a[c].x->values.capacity(), 100u);
+        EXPECT_LE(a[c].y->values.capacity(), 100u);
+    }
+    // Items made larger than the rows read give the rest back.
+    auto wide = ascii->CreateWaveItem(0, 5000);
+    WaveStackObject* items[] = {wide.get()};
+    const int channels[] = {0};
+    data = OpenReadStream(ascii->FindDataFile());
+    EXPECT_EQ(ascii->ReadData(data.get(), items, channels), 100u);
+    EXPECT_LE(wide->x->values.capacity(), 100u);
+    EXPECT_LE(wide->y->values.capacity(), 100u);
 }
 
 // Reading never writes past the items it was given, whatever the ".cfg" says.
