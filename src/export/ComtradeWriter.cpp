@@ -51,9 +51,7 @@ void PutLine(ExportFile& out, std::string_view text) {
     out.PutCrLf();
 }
 
-bool WriteHeaderFile(const std::string& path, std::span<StackObject* const> items) {
-    ExportFile out;
-    if (!out.Create(path)) return false;
+void WriteHeaderFile(ExportFile& out, std::span<StackObject* const> items) {
     PutLine(out, "This file was created by KELM, Quarnel,");
     PutLine(out, "a program for the visualization of time and frequency");
     PutLine(out, "domain data from measurement and simulation tools.");
@@ -69,7 +67,6 @@ bool WriteHeaderFile(const std::string& path, std::span<StackObject* const> item
         }
         PutLine(out, "");
     }
-    return out.Finish();
 }
 
 std::string LocalStamp(std::time_t now) {
@@ -79,11 +76,8 @@ std::string LocalStamp(std::time_t now) {
     return std::string(text, std::strftime(text, sizeof text, "%m/%d/%Y,%H:%M:%S.000000", &parts));
 }
 
-bool WriteConfigFile(const std::string& path, std::span<StackObject* const> items,
-                     std::span<const ComtradeScaling> scalings, const std::string& rate, std::size_t rows,
-                     std::time_t now) {
-    ExportFile out;
-    if (!out.Create(path)) return false;
+void WriteConfigFile(ExportFile& out, std::span<StackObject* const> items, std::span<const ComtradeScaling> scalings,
+                     const std::string& rate, std::size_t rows, std::time_t now) {
     PutLine(out, "KELM,0,1999");
     PutLine(out, StrPrintf("%zu,%zuA,0D", items.size(), items.size()));
     for (std::size_t i = 0; i < items.size(); ++i) {
@@ -107,7 +101,23 @@ bool WriteConfigFile(const std::string& path, std::span<StackObject* const> item
     PutLine(out, stamp);  // trigger
     PutLine(out, "ASCII");
     PutLine(out, "1.0");
-    return out.Finish();
+}
+
+void WriteDataRows(ExportFile& out, std::span<StackObject* const> items, std::span<const ComtradeScaling> scalings) {
+    std::vector<std::span<const float>> ys;
+    ys.reserve(items.size());
+    for (const StackObject* item : items) ys.push_back(YOf(item));
+    const std::span<const float> x = items.empty() ? std::span<const float>() : XOf(items.front());
+    for (std::size_t k = 0; k < x.size() && !out.Failed(); ++k) {
+        out.PutInt(std::int64_t(k) + 1);
+        out.Put(',');
+        out.PutInt(TruncToInt64(double(x[k]) * 1000000.0 + 0.5));
+        for (std::size_t i = 0; i < ys.size(); ++i) {
+            out.Put(',');
+            if (k < ys[i].size() && i < scalings.size()) out.PutInt(ComtradeScaledValue(ys[i][k], scalings[i]));
+        }
+        out.PutCrLf();
+    }
 }
 
 }  // namespace
@@ -161,20 +171,7 @@ int WriteComtradeData(const std::string& path, std::span<StackObject* const> ite
                       std::span<const ComtradeScaling> scalings) {
     ExportFile out;
     if (!out.Create(path)) return 0;
-    std::vector<std::span<const float>> ys;
-    ys.reserve(items.size());
-    for (const StackObject* item : items) ys.push_back(YOf(item));
-    const std::span<const float> x = items.empty() ? std::span<const float>() : XOf(items.front());
-    for (std::size_t k = 0; k < x.size() && !out.Failed(); ++k) {
-        out.PutInt(std::int64_t(k) + 1);
-        out.Put(',');
-        out.PutInt(TruncToInt64(double(x[k]) * 1000000.0 + 0.5));
-        for (std::size_t i = 0; i < ys.size(); ++i) {
-            out.Put(',');
-            if (k < ys[i].size() && i < scalings.size()) out.PutInt(ComtradeScaledValue(ys[i][k], scalings[i]));
-        }
-        out.PutCrLf();
-    }
+    WriteDataRows(out, items, scalings);
     return out.Finish() ? 1 : 0;
 }
 
@@ -195,7 +192,12 @@ int WriteComtrade(const std::string& path, std::span<StackObject* const> items, 
 
     // Only the file name's extension goes; the caller's text is left alone.
     const std::string base = SplitExtension(path).base;
-    if (!WriteHeaderFile(base + ".hdr", items)) return 0;
-    if (!WriteConfigFile(base + ".cfg", items, scalings, FormatG(rate, 6), x.size(), now)) return 0;
-    return WriteComtradeData(base + ".dat", items, scalings);
+    ExportFile hdr, cfg, dat;
+    if (!hdr.Create(base + ".hdr") || !cfg.Create(base + ".cfg") || !dat.Create(base + ".dat")) return 0;
+    WriteHeaderFile(hdr, items);
+    WriteConfigFile(cfg, items, scalings, FormatG(rate, 6), x.size(), now);
+    WriteDataRows(dat, items, scalings);
+    // A ".cfg" without its ".dat" is a broken recording: the three land together or not at all.
+    ExportFile* files[] = {&hdr, &cfg, &dat};
+    return ExportFile::FinishAll(files) ? 1 : 0;
 }

@@ -35,12 +35,12 @@ std::string ComtradeChannelId(const StackObject* item);
 // with ".hdr", ".cfg" and ".dat", the two dates of the ".cfg" from `now` in local time. The first
 // item gives the rows and the rate; with fewer than two points or times that do not increase the
 // export is refused with a message and nothing is written (kExportRefused). Returns 1 when
-// written, 0 when one of the files cannot be created or written: that file is removed, those
-// finished before it stay.
+// written, 0 when one of the files cannot be created or written: then none of the three replaces
+// the file it was to replace.
 int WriteComtrade(const std::string& path, std::span<StackObject* const> items, std::time_t now = std::time(nullptr));
 
 // The ".dat": one row per point of the first item, "sample,microseconds" then ",value" per item (a
 // lone ',' past an item's end), CR LF. 1 when written, 0 when the file cannot be created or
-// written (and then it is removed).
+// written (and then the old file stays).
 int WriteComtradeData(const std::string& path, std::span<StackObject* const> items,
                       std::span<const ComtradeScaling> scalings);

@@ -18,7 +18,7 @@ inline constexpr char kCommaSeparator = ',';
 // DateExport is set (no preferences: the X), then the separator and "%.9g" of each item's stored Y
 // (the separator alone past an item's end). Lines end in CR LF. commonX is 1 in every call: there
 // is only the one X column. Returns 1 when written; 0 when the file cannot be created or a write
-// fails, and then no file is left.
+// fails, and then the file it was to replace is left as it was.
 int WriteDelimitedText(const std::string& path, std::span<StackObject* const> items, std::uint32_t commonX,
                        char separator, const Preferences* preferences);
 

@@ -1,9 +1,6 @@
 #include "export/ExportFile.h"
 
-#include <sys/stat.h>
-
 #include <charconv>
-#include <cstdio>
 
 namespace {
 
@@ -19,29 +16,24 @@ std::string FormatG(double value, int precision) {
     return std::string(text, end);
 }
 
-ExportFile::~ExportFile() {
-    if (file_) Abandon();
-}
+ExportFile::~ExportFile() { Abandon(); }
 
 bool ExportFile::Create(const std::string& path) {
-    if (file_) Abandon();
+    Abandon();
     failed_ = false;
     used_ = 0;
-    path_ = path;
-    file_ = std::fopen(path.c_str(), "wb");
-    if (!file_) return false;
-    struct stat info {};
-    regular_ = ::fstat(::fileno(file_), &info) == 0 && S_ISREG(info.st_mode);
+    open_ = file_.Open(path);
+    if (!open_) return false;
     buffer_.resize(kBufferBytes);
     return true;
 }
 
 void ExportFile::Drain(std::size_t room) {
-    if (failed_ || !file_) {
+    if (failed_ || !open_) {
         failed_ = true;
         return;
     }
-    if (used_ > 0 && std::fwrite(buffer_.data(), 1, used_, file_) != used_) {
+    if (used_ > 0 && !file_.Write(buffer_.data(), used_)) {
         failed_ = true;
         return;
     }
@@ -69,25 +61,36 @@ void ExportFile::PutG(double value, int precision) {
     used_ = std::size_t(result.ptr - buffer_.data());
 }
 
-bool ExportFile::Finish() {
-    if (!file_) return false;
+bool ExportFile::Close() {
+    if (!open_) return false;
     if (!failed_) Drain(0);
-    // fclose flushes the stream's own buffer: its failure is a write error too.
-    const bool flushed = !failed_ && std::fflush(file_) == 0 && !std::ferror(file_);
-    const bool closed = std::fclose(file_) == 0;
-    file_ = nullptr;
+    open_ = false;
     buffer_ = {};
-    if (flushed && closed) return true;
+    if (!failed_ && file_.Close()) return true;
     failed_ = true;
-    if (regular_) std::remove(path_.c_str());
+    file_.Discard();
+    return false;
+}
+
+bool ExportFile::Finish() {
+    ExportFile* self = this;
+    return FinishAll(std::span<ExportFile* const>(&self, 1));
+}
+
+bool ExportFile::FinishAll(std::span<ExportFile* const> files) {
+    bool closed = true;
+    for (ExportFile* f : files) closed = f->Close() && closed;
+    std::vector<ReplacementFile*> written;
+    for (ExportFile* f : files) written.push_back(&f->file_);
+    if (closed && ReplacementFile::CommitAll(written)) return true;
+    for (ExportFile* f : files) f->Abandon();
     return false;
 }
 
 void ExportFile::Abandon() {
-    if (!file_) return;
-    std::fclose(file_);
-    file_ = nullptr;
+    open_ = false;
     buffer_ = {};
     failed_ = true;
-    if (regular_) std::remove(path_.c_str());
+    used_ = 0;
+    file_.Discard();
 }

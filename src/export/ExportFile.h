@@ -1,13 +1,16 @@
 // The output file of a writer: one buffered stream whose every write and close is checked, with the
-// number forms the exported files use, always in the C locale.
+// number forms the exported files use, always in the C locale. It is written beside the target and
+// takes the target's place only when it is finished whole: a failed export leaves the old file.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/ReplacementFile.h"
 
 class ExportFile {
 public:
@@ -16,12 +19,16 @@ public:
     ExportFile(const ExportFile&) = delete;
     ExportFile& operator=(const ExportFile&) = delete;
 
-    // Creates (or truncates) the file; false when it cannot be created.
+    // Starts the file; false when it cannot be made, or when the path names something other than
+    // a regular file (a folder, a device, a pipe).
     bool Create(const std::string& path);
-    // Writes what is buffered and closes; false when any write or the close failed, in which case
-    // the file is removed. A failed file stays failed: later writes do nothing.
+    // Writes what is buffered and puts the file in the target's place; false when any write or the
+    // close failed, in which case the target is left as it was. A failed file stays failed: later
+    // writes do nothing.
     bool Finish();
-    // Closes and removes the file (a device or pipe is only closed).
+    // Finishes files that belong together: every one takes its target's place, or none does.
+    static bool FinishAll(std::span<ExportFile* const> files);
+    // Drops what was written; the target is left as it was.
     void Abandon();
     bool Failed() const { return failed_; }
 
@@ -46,9 +53,11 @@ private:
     // Flushes the buffer so that at least `room` bytes fit.
     void Drain(std::size_t room);
 
-    std::FILE* file_ = nullptr;
-    std::string path_;
-    bool regular_ = false;  // only a regular file is removed when it fails
+    // Writes what is buffered and closes the file; false when that fails.
+    bool Close();
+
+    ReplacementFile file_;
+    bool open_ = false;
     bool failed_ = false;
     std::vector<char> buffer_;
     std::size_t used_ = 0;

@@ -1,6 +1,5 @@
 #include "platform/IniFile.h"
 
-#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <string_view>
@@ -14,6 +13,7 @@
 #include "platform/AtomTable.h"  // AtomTextEquals: ASCII case folding
 #include "platform/FileNames.h"
 #include "platform/Numbers.h"
+#include "platform/ReplacementFile.h"
 
 namespace {
 
@@ -45,45 +45,11 @@ ReadStatus ReadWholeFile(const std::string& path, std::string& out) {
     return ReadStatus::Ok;
 }
 
-bool WriteAll(int fd, const std::string& data) {
-    const char* p = data.data();
-    std::size_t left = data.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += n;
-        left -= std::size_t(n);
-    }
-    return true;
-}
-
 // Replaces the file by the text: a temporary file beside it, then a rename, so a reader never
 // sees half a file and a failure leaves the old one.
 bool ReplaceFile(const std::string& path, const std::string& data) {
-    std::string target = path;
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        char* real = ::realpath(path.c_str(), nullptr);
-        if (real) {
-            target = real;
-            std::free(real);
-        }
-    }
-    bool exists = ::stat(target.c_str(), &st) == 0;
-    static std::atomic<unsigned> counter{0};
-    std::string tmp = target + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    bool ok = WriteAll(fd, data);
-    if (ok && exists) ok = ::fchmod(fd, st.st_mode & 07777) == 0;
-    if (ok) ok = ::fsync(fd) == 0;
-    if (::close(fd) != 0) ok = false;
-    if (ok) ok = ::rename(tmp.c_str(), target.c_str()) == 0;
-    if (!ok) ::unlink(tmp.c_str());
-    return ok;
+    ReplacementFile file;
+    return file.Open(path) && file.Write(data.data(), data.size()) && file.Commit();
 }
 
 bool MakeFolders(const std::string& folder) {

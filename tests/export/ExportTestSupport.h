@@ -9,6 +9,7 @@
 #include <time.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -75,6 +76,15 @@ inline std::vector<std::string> CrLfLines(const std::string& text) {
         begin = end + 2;
     }
     return lines;
+}
+
+// The entries of the folder whose names begin with the prefix (temporary files beside a target
+// begin with its name).
+inline std::size_t Entries(const TempFolder& folder, const std::string& prefix) {
+    std::size_t n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+        n += entry.path().filename().string().starts_with(prefix);
+    return n;
 }
 
 // Sets TZ for the test's lifetime.

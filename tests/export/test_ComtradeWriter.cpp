@@ -1,6 +1,9 @@
 // COMTRADE export: the exact texts of the three files, the 16-bit scaling, refusals, write errors,
 // and round trips through our own reader.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -205,10 +208,22 @@ TEST_F(ComtradeWriterTest, ThreeFilesBesideThePathWithoutItsExtension) {
             EXPECT_TRUE(fs::is_regular_file(folder / ("rec.d/" + std::string(name) + ext))) << name << ext;
 }
 
-// A file that cannot be created or written gives 0; it is removed, the files before it stay.
-TEST_F(ComtradeWriterTest, WriteErrorsGiveZero) {
+// A file that cannot be created or written gives 0, and none of the three lands: a recording that
+// was there stays whole, and no part of a new one appears.
+TEST_F(ComtradeWriterTest, WriteErrorsGiveZeroAndNoPartOfARecording) {
     auto va = MakeWave({"Va"}, Ramp(20000, 0.001), Steps(20000));
     const std::vector<StackObject*> items = {va.get()};
+    auto oldRecording = [&](const std::string& stem) {
+        for (const char* ext : {".hdr", ".cfg", ".dat"}) folder.Write(stem + ext, std::string("old ") + ext);
+    };
+    auto expectOld = [&](const std::string& stem) {
+        for (const char* ext : {".hdr", ".cfg", ".dat"})
+            EXPECT_EQ(ReadFile(folder / (stem + ext)), std::string("old ") + ext) << stem << ext;
+        EXPECT_EQ(Entries(folder, stem + "."), 3u) << stem << ": no temporary file stays behind";
+    };
+    auto expectNone = [&](const std::string& stem, std::vector<const char*> exts) {
+        for (const char* ext : exts) EXPECT_FALSE(fs::exists(folder / (stem + ext))) << stem << ext;
+    };
 
     const std::string gone = folder / "gone";
     fs::create_directory(gone);
@@ -216,27 +231,43 @@ TEST_F(ComtradeWriterTest, WriteErrorsGiveZero) {
     EXPECT_EQ(WriteComtrade(gone + "/rec.cfg", items, kNow), 0);
     EXPECT_FALSE(fs::exists(gone));
 
-    // The ".cfg" cannot be created: the ".hdr" stays whole, no ".dat" is made.
+    // Something other than a file where the ".cfg" or the ".dat" goes: a folder, a device, and
+    // (below) a pipe, which must not make the export wait for a reader.
     fs::create_directory(folder / "a.cfg");
     EXPECT_EQ(Write(items, "a.cfg"), 0);
-    EXPECT_EQ(ReadFile(folder / "a.hdr"), kNote);
-    EXPECT_FALSE(fs::exists(folder / "a.dat"));
-
-    // The ".dat" outgrows the disk: it is removed; the ".hdr" and ".cfg" stay.
-    {
-        ScopedFileSizeLimit limit(4096);
-        EXPECT_EQ(Write(items, "b.cfg"), 0);
-    }
-    EXPECT_EQ(ReadFile(folder / "b.hdr"), kNote);
-    EXPECT_EQ(CrLfLines(ReadFile(folder / "b.cfg")).size(), 10u);
-    EXPECT_FALSE(fs::exists(folder / "b.dat"));
-
-    // The same with the ".dat" on a full device, which is not removed.
+    expectNone("a", {".hdr", ".dat"});
     if (fs::exists("/dev/full")) {
         fs::create_symlink("/dev/full", folder / "c.dat");
         EXPECT_EQ(Write(items, "c.cfg"), 0);
-        EXPECT_TRUE(fs::exists("/dev/full"));
+        EXPECT_TRUE(fs::is_character_file("/dev/full"));
+        expectNone("c", {".hdr", ".cfg"});
     }
+
+    // The ".dat" outgrows the disk: neither a new recording nor one that was there is touched.
+    oldRecording("e");
+    {
+        ScopedFileSizeLimit limit(4096);
+        EXPECT_EQ(Write(items, "d.cfg"), 0);
+        EXPECT_EQ(Write(items, "e.cfg"), 0);
+    }
+    expectNone("d", {".hdr", ".cfg", ".dat"});
+    expectOld("e");
+    // Without the limit the recording is replaced whole.
+    EXPECT_EQ(Write(items, "e.cfg"), 1);
+    EXPECT_EQ(ReadFile(folder / "e.hdr"), kNote);
+    EXPECT_EQ(CrLfLines(ReadFile(folder / "e.dat")).size(), 20000u);
+    EXPECT_EQ(Entries(folder, "e."), 3u);
+
+    // A pipe where the ".dat" goes, with and without a reader at its other end.
+    ASSERT_EQ(::mkfifo((folder / "b.dat").c_str(), 0600), 0);
+    auto small = MakeWave({"Va"}, Ramp(2, 0.001), {1.0f, 2.0f});
+    const int reader = ::open((folder / "b.dat").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    ASSERT_EQ(Write({small.get()}, "b.cfg"), 0);
+    ::close(reader);
+    EXPECT_EQ(Write(items, "b.cfg"), 0);
+    expectNone("b", {".hdr", ".cfg"});
+    EXPECT_TRUE(fs::is_fifo(folder / "b.dat"));
 }
 
 // Checks one item read back against the one written: the rows it had, each within one step.

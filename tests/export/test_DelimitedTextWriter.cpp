@@ -1,6 +1,9 @@
 // Tab-separated and comma-separated export: the exact text of small exports, date stamps, and
 // write errors that must not pass for success.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -124,24 +127,44 @@ TEST_F(DelimitedTextTest, WriteErrorsGiveZeroAndNoFile) {
     EXPECT_EQ(WriteDelimitedText(folder / "dir.csv", items, 1, kCommaSeparator, nullptr), 0);
     EXPECT_TRUE(fs::is_directory(folder / "dir.csv"));
 
-    // A full disk: the device reports it at the flush; it is a device, so it is not removed.
+    // A device is no file to replace.
     if (fs::exists("/dev/full")) {
         EXPECT_EQ(WriteDelimitedText("/dev/full", items, 1, kTabSeparator, nullptr), 0);
-        EXPECT_TRUE(fs::exists("/dev/full"));
+        EXPECT_TRUE(fs::is_character_file("/dev/full"));
     }
 
-    // A regular file that cannot grow: the half-written file is removed.
+    // A disk that fills up: no half-written file is left, and a file that was there stays whole.
     std::vector<float> xs = Ramp(20000, 0.001), ys(20000, 1.5f);
     auto big = MakeWave({"Big"}, xs, ys);
     std::vector<StackObject*> bigItems = {big.get()};
     const std::string path = folder / "big.txt";
-    {
-        ScopedFileSizeLimit limit(4096);
-        EXPECT_EQ(WriteDelimitedText(path, bigItems, 1, kTabSeparator, nullptr), 0);
+    for (const char* before : {"", "the last export\r\n"}) {
+        if (*before) folder.Write("big.txt", before);
+        {
+            ScopedFileSizeLimit limit(4096);
+            EXPECT_EQ(WriteDelimitedText(path, bigItems, 1, kTabSeparator, nullptr), 0);
+        }
+        if (*before) EXPECT_EQ(ReadFile(path), before);
+        else EXPECT_FALSE(fs::exists(path));
+        EXPECT_EQ(Entries(folder, "big.txt"), *before ? 1u : 0u) << "no temporary file stays behind";
     }
-    EXPECT_FALSE(fs::exists(path));
     EXPECT_EQ(WriteDelimitedText(path, bigItems, 1, kTabSeparator, nullptr), 1);  // without the limit
     EXPECT_GT(fs::file_size(path), 4096u);
+}
+
+// A pipe in the file's place fails as a folder does, with or without a reader at its other end,
+// and never waits for one.
+TEST_F(DelimitedTextTest, APipeIsNoExportTarget) {
+    const std::string pipe = folder / "out.csv";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    ASSERT_EQ(WriteDelimitedText(pipe, items, 1, kCommaSeparator, nullptr), 0);
+    char byte = 0;
+    EXPECT_LE(::read(reader, &byte, 1), 0) << "nothing went into the pipe";
+    ::close(reader);
+    EXPECT_EQ(WriteDelimitedText(pipe, items, 1, kCommaSeparator, nullptr), 0);
+    EXPECT_TRUE(fs::is_fifo(pipe));
 }
 
 }  // namespace
