@@ -12,6 +12,7 @@
 #include "app/AutomationRegistration.h"
 #include "app/CKelm32App.h"
 #include "app/CMainFrame.h"
+#include "app/CommandLine.h"
 #include "platform/BusyGate.h"
 #include "platform/IniFile.h"
 #include "platform/StringTable.h"
@@ -65,6 +66,9 @@ bool QtAppHost::OnInstanceMessage(const std::string& message) {
     if (message.compare(0, kDde.size(), kDde) == 0) {
         if (!shellOpen_ || !app_) return false;
         const std::string command = message.substr(kDde.size());
+        // The answer is whether the command is one KELM carries out; the open waits its turn.
+        std::string path;
+        if (!ParseDdeOpenCommand(command, path)) return false;
         Submit([this, command] {
             if (app_) app_->OnDDECommand(command);
         });

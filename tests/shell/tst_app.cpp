@@ -148,6 +148,10 @@ private slots:
                  QFile::Permissions());
         QVERIFY(kelm.Host().OnInstanceMessage("PING"));
         QVERIFY(!kelm.Host().OnInstanceMessage("HELLO"));  // nothing the channel knows
+        // An open command is answered from its parse: NO for one that is not [open("path")].
+        for (const char* dde : {"DDE ", "DDE open(a.cfg)", "DDE [open(\"a.cfg)]", "DDE [close(\"a.cfg\")]"})
+            QVERIFY2(!kelm.Host().OnInstanceMessage(dde), dde);
+        QCOMPARE(kelm.Host().PendingRequests(), std::size_t(0));
         kelm.Stop();
     }
 
