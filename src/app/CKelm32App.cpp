@@ -173,8 +173,7 @@ bool CKelm32App::InitInstance(const std::vector<std::string>& args) {
                 if (DataFile* reader = frame_->OpenDataFileByPath(request.path, &error)) {
                     frame_->AfterDataFileOpened(reader);
                 } else {
-                    MessageBoxFromIds(frame_.get(), BEEP_DEFAULT, IDS_LONG_NAME, MB_ICONEXCLAMATION,
-                                      IDS_WRONG_FILE_TYPE);
+                    frame_->ShowOpenByPathFailure(request.path, error);
                 }
             }
         }

@@ -240,7 +240,9 @@ DataFile* CMainFrame::OpenDataFileDialog() {
         ReplaceReader(std::move(reader), path, dirAfter);
         return reader_.get();
     }
-    if (error == 2) {
+    if (error == kErrorFormNotRead) {
+        ShowOpenByPathFailure(path, error);
+    } else if (error == 2) {
         MessageBoxFromIds(this, BEEP_DEFAULT, IDS_LONG_NAME, MB_ICONEXCLAMATION, IDS_WRONG_FILE_TYPE);
     } else if (error != 0) {
         const std::string title = FileTitle(path);
@@ -261,6 +263,15 @@ DataFile* CMainFrame::OpenDataFileByPath(const std::string& path, int* error) {
     if (!reader) return nullptr;
     ReplaceReader(std::move(reader), full, cwd);
     return reader_.get();
+}
+
+void CMainFrame::ShowOpenByPathFailure(const std::string& path, int error) {
+    if (error == kErrorFormNotRead) {
+        const std::string title = FileTitle(path);
+        MessageBoxFromIds(this, BEEP_DEFAULT, IDS_LONG_NAME, MB_ICONEXCLAMATION, IDS_DATA_FORM_NOT_READ, title.c_str());
+    } else {
+        MessageBoxFromIds(this, BEEP_DEFAULT, IDS_LONG_NAME, MB_ICONEXCLAMATION, IDS_WRONG_FILE_TYPE);
+    }
 }
 
 void CMainFrame::AfterDataFileOpened(DataFile*) {
@@ -292,7 +303,7 @@ int CMainFrame::OpenFile(const std::string& path) {
         AfterDataFileOpened(reader);
         return 1;
     }
-    MessageBoxFromIds(this, BEEP_DEFAULT, IDS_LONG_NAME, MB_ICONEXCLAMATION, IDS_WRONG_FILE_TYPE);
+    ShowOpenByPathFailure(path, error);
     return 0;
 }
 

@@ -51,6 +51,9 @@ public:
     // Without a dialog, the type chosen by the extension. `error` gets the factory's code; it is
     // not written when the file cannot be read.
     DataFile* OpenDataFileByPath(const std::string& path, int* error);
+    // After an open by path failed with the factory's code: that the file's data are in a form not
+    // read, or else that the file type is wrong.
+    void ShowOpenByPathFailure(const std::string& path, int error);
     void AfterDataFileOpened(DataFile* reader);
     void OpenFileViewer(const std::string& path);
     // The automation method and the local open command: 1 opened (or the macro ran), else 0.

@@ -73,7 +73,8 @@ std::string LocalStamp(std::time_t now) {
     std::tm parts{};
     if (!localtime_r(&now, &parts)) return {};
     char text[64];
-    return std::string(text, std::strftime(text, sizeof text, "%m/%d/%Y,%H:%M:%S.000000", &parts));
+    // Day first, as a file of the 1999 revision has its dates.
+    return std::string(text, std::strftime(text, sizeof text, "%d/%m/%Y,%H:%M:%S.000000", &parts));
 }
 
 void WriteConfigFile(ExportFile& out, std::span<StackObject* const> items, std::span<const ComtradeScaling> scalings,

@@ -32,11 +32,11 @@ std::int64_t ComtradeScaledValue(double value, const ComtradeScaling& scaling);
 std::string ComtradeChannelId(const StackObject* item);
 
 // Writes the three files beside one another: the path less its extension (of the file name only)
-// with ".hdr", ".cfg" and ".dat", the two dates of the ".cfg" from `now` in local time. The first
-// item gives the rows and the rate; with fewer than two points or times that do not increase the
-// export is refused with a message and nothing is written (kExportRefused). Returns 1 when
-// written, 0 when one of the files cannot be created or written: then none of the three replaces
-// the file it was to replace.
+// with ".hdr", ".cfg" and ".dat", the two dates of the ".cfg" (day first) from `now` in local
+// time. The first item gives the rows and the rate; with fewer than two points or times that do
+// not increase the export is refused with a message and nothing is written (kExportRefused).
+// Returns 1 when written, 0 when one of the files cannot be created or written: then none of the
+// three replaces the file it was to replace.
 int WriteComtrade(const std::string& path, std::span<StackObject* const> items, std::time_t now = std::time(nullptr));
 
 // The ".dat": one row per point of the first item, "sample,microseconds" then ",value" per item (a

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <string_view>
 
 #include "common/FrameServices.h"
 #include "common/KelmHelpers.h"
@@ -132,11 +133,13 @@ std::int32_t Int32At(const unsigned char* p) {
 
 // The times of the rows, in microseconds. Each rate, when entered, sets the interval (a rate of 0
 // keeps the previous one) and covers the rows up to its end sample; with an interval the time
-// runs on from the previous row, without one it is the row's own time stamp.
+// runs on from the previous row, without one it is the row's own time stamp times the time
+// multiplier (which scales the stamps only).
 class TimeBase {
 public:
-    TimeBase(const std::vector<double>& rates, const std::vector<std::uint32_t>& ends, std::uint32_t limit)
-        : rates_(rates), ends_(ends), limit_(limit) {}
+    TimeBase(const std::vector<double>& rates, const std::vector<std::uint32_t>& ends, std::uint32_t limit,
+             double multiplier)
+        : rates_(rates), ends_(ends), limit_(limit), multiplier_(multiplier) {}
 
     // Whether another row is to be read.
     bool More() {
@@ -156,7 +159,7 @@ public:
     // The time of the row just read.
     double Next(std::int32_t stamp) {
         ++rows_;
-        t_ = interval_ > 0.0 ? t_ + interval_ : static_cast<double>(stamp);
+        t_ = interval_ > 0.0 ? t_ + interval_ : static_cast<double>(stamp) * multiplier_;
         return t_;
     }
     std::uint32_t Rows() const { return rows_; }
@@ -165,6 +168,7 @@ private:
     const std::vector<double>& rates_;
     const std::vector<std::uint32_t>& ends_;
     std::uint32_t limit_;
+    double multiplier_;
     std::size_t rate_ = 0;
     bool entered_ = false;
     std::uint32_t rows_ = 0;
@@ -364,11 +368,16 @@ int ComtradeDataFile::Validate(std::FILE* file) {
 
 bool ComtradeDataFile::ReadHeader(std::FILE* file) {
     Clear();
+    SetFormNotRead(false);
     if (!file) return false;
     std::string line;
 
     // station_name,rec_dev_id,rev_year
     if (ReadCfgLine(file, line) != LineRead::Line) return false;
+    // The single-file form (".cff"), whose sections each begin with a line like this one, is not
+    // read: as a ".cfg" its lines would all be off by one.
+    constexpr std::string_view kSingleFileForm = "--- file type: CFG ---";
+    if (AtomTextEquals(std::string_view(line).substr(0, kSingleFileForm.size()), kSingleFileForm)) return false;
     {
         CommaFieldTokenizer fields(line);
         if (auto f = fields.Next()) stationName = AtomAdd(*f);
@@ -400,7 +409,8 @@ bool ComtradeDataFile::ReadHeader(std::FILE* file) {
         const long long left = BytesLeft(file);
         const double most = double(std::numeric_limits<std::uint32_t>::max());
         const double room = left >= 0 ? std::min(static_cast<double>(left), most) : most;
-        if (tt < 0 || !(counts[0] >= 0.0 && counts[0] <= room) || !(counts[1] >= 0.0 && counts[1] <= room))
+        // A recording without a channel has nothing to load.
+        if (tt <= 0 || !(counts[0] >= 0.0 && counts[0] <= room) || !(counts[1] >= 0.0 && counts[1] <= room))
             return false;
         analogCount = static_cast<std::uint32_t>(counts[0]);
         digitalCount = static_cast<std::uint32_t>(counts[1]);
@@ -523,7 +533,10 @@ bool ComtradeDataFile::ReadHeader(std::FILE* file) {
     case LineRead::Line: {
         CommaFieldTokenizer fields(line);
         if (auto f = fields.Next()) {
-            if (AtomTextEquals(*f, "BINARY32") || AtomTextEquals(*f, "FLOAT32")) return false;
+            if (AtomTextEquals(*f, "BINARY32") || AtomTextEquals(*f, "FLOAT32")) {
+                SetFormNotRead(true);
+                return false;
+            }
             fileType = AtomTextEquals(*f, "binary") ? FILE_BINARY : FILE_ASCII;
         }
         break;
@@ -651,19 +664,18 @@ std::uint32_t ComtradeDataFile::ReadAsciiData(std::FILE* data, std::span<WaveSta
         target.item->secondaryRatio = ch.secondary;
         target.item->primarySecondary = ch.primarySecondary;
     }
-    TimeBase time(sampleRates, endSamples, limit);
+    TimeBase time(sampleRates, endSamples, limit, timeMultiplier);
     if (!data || !time.More()) return 0;
 
     std::size_t lastChannel = 0;
     for (const Target& target : targets) lastChannel = std::max(lastChannel, target.channel);
     AsciiRowScanner scanner(targets.empty() ? 1 : lastChannel + 2);
     const std::vector<std::int32_t>& values = scanner.Values();
-    const double multiplier = timeMultiplier;
     auto onRow = [&]() -> bool {
         const std::size_t n = time.Rows();
         const double t = time.Next(values[0]);
         for (const Target& target : targets) {
-            target.x[n] = static_cast<float>((t + target.skew) * 1e-6 * multiplier);
+            target.x[n] = static_cast<float>((t + target.skew) * 1e-6);
             target.y[n] = static_cast<float>(values[1 + target.channel]) * target.a + target.b;
         }
         return time.More();
@@ -686,7 +698,7 @@ std::uint32_t ComtradeDataFile::ReadBinaryData(std::FILE* data, std::span<WaveSt
                                                std::span<const int> channelIndexes) {
     std::uint32_t limit = 0;
     std::vector<Target> targets = MakeTargets(*this, items, channelIndexes, limit);
-    TimeBase time(sampleRates, endSamples, limit);
+    TimeBase time(sampleRates, endSamples, limit, timeMultiplier);
     if (!data || !time.More()) return 0;
 
     const std::size_t record = BinaryRecordSize();
@@ -694,7 +706,6 @@ std::uint32_t ComtradeDataFile::ReadBinaryData(std::FILE* data, std::span<WaveSt
     const std::size_t perBuffer = std::max<std::size_t>(1, BufferSize(data, record) / record);
     std::vector<unsigned char> buffer(perBuffer * record);
     std::vector<double> times(std::min(perBuffer, kDecodeRecords));
-    const double multiplier = timeMultiplier;
     std::size_t have = 0;
     bool more = true;
     while (more) {
@@ -715,7 +726,7 @@ std::uint32_t ComtradeDataFile::ReadBinaryData(std::FILE* data, std::span<WaveSt
             for (const Target& target : targets) {
                 float* x = target.x + first;
                 float* y = target.y + first;
-                for (std::size_t j = 0; j < k; ++j) x[j] = static_cast<float>((times[j] + target.skew) * 1e-6 * multiplier);
+                for (std::size_t j = 0; j < k; ++j) x[j] = static_cast<float>((times[j] + target.skew) * 1e-6);
                 if (target.channel < analogCount) {
                     const unsigned char* p = block + 8 + 2 * target.channel;
                     for (std::size_t j = 0; j < k; ++j, p += record)

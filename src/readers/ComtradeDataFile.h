@@ -58,8 +58,9 @@ public:
 
     // The stream's error flag (32) or 0; -1 for a null file.
     int Validate(std::FILE* file) override;
-    // Parses the ".cfg"; false when a required line is missing, a count cannot be true or the
-    // file type is one this reader does not read. Does not close the file.
+    // Parses the ".cfg"; false when a required line is missing, a count cannot be true, there is
+    // no channel, the file is of the single-file form or its file type is one of the 32-bit forms
+    // this reader does not read (then FormNotRead says so). Does not close the file.
     bool ReadHeader(std::FILE* file) override;
     // The load dialog, then one item per chosen channel from the ".dat".
     int Load(FrameServices* frame) override;

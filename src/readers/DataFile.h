@@ -36,9 +36,16 @@ public:
 
     void SetPath(const std::string& path) { path_ = path; }
     const std::string& GetPath() const { return path_; }
+    // Set when the header failed because its data are in a form this reader knows but does not
+    // read, so that the user is told that rather than of a bad file.
+    bool FormNotRead() const { return formNotRead_; }
+
+protected:
+    void SetFormNotRead(bool notRead) { formNotRead_ = notRead; }
 
 private:
     std::string path_;
+    bool formNotRead_ = false;
 };
 
 // A file descriptor opened for reading, owned by whoever holds the object; closed with it.

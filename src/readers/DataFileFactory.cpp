@@ -123,6 +123,9 @@ std::string IniPathNow() {
     return KelmIniPath();
 }
 
+// Why a reader's header failed: a form of data it does not read, or any other fault.
+int HeaderError(const DataFile& reader) { return reader.FormNotRead() ? kErrorFormNotRead : kErrorCannotRead; }
+
 // Validate, then ReadHeader, on the stream; only a reader that passes both is returned. The
 // caller closes the stream.
 std::unique_ptr<DataFile> CheckWithStream(std::unique_ptr<DataFile> reader, std::FILE* file, int& error) {
@@ -135,7 +138,7 @@ std::unique_ptr<DataFile> CheckWithStream(std::unique_ptr<DataFile> reader, std:
         return nullptr;
     }
     if (!reader->ReadHeader(file)) {
-        error = kErrorCannotRead;
+        error = HeaderError(*reader);
         return nullptr;
     }
     return reader;
@@ -170,7 +173,7 @@ std::unique_ptr<DataFile> OpenWithHandle(ReaderKind kind, int code, std::unique_
         return nullptr;
     }
     if (!reader->ReadHeaderHandle(handle)) {
-        error = kErrorCannotRead;
+        error = HeaderError(*reader);
         return nullptr;
     }
     return made;
@@ -195,7 +198,7 @@ std::unique_ptr<DataFile> OpenByPath(ReaderKind kind, const std::string& path, i
         return nullptr;
     }
     if (!reader->ReadHeaders(path)) {
-        error = kErrorCannotRead;
+        error = HeaderError(*reader);
         return nullptr;
     }
     return made;

@@ -56,12 +56,15 @@ void ResetDataFileMakers();
 // The maker in use for a kind; null when the reader is not built.
 DataFileMaker FindDataFileMaker(ReaderKind kind);
 
+inline constexpr int kErrorFormNotRead = 4;
+
 // Opens a data file and returns its reader, or null. *error is set as follows:
 //   0  a reader; or null for a type no reader handles (macro files, Veldro impedance and text
 //      output, Fluke types other than 2008-2010)
 //   2  a group or sub-type the factory does not know, Fluke 2009, a PL4 file starting with 0xFC,
 //      or a reader that is not built
 //   3  the file cannot be opened (missing, unreadable, a folder) or its header fails to read
+//   4  (kErrorFormNotRead) the header reads, but the reader does not read the form of its data
 //   other: the nonzero value the reader's Validate returned
 // Group kGroupByExtension picks the type by the extension (ASCII case ignored, first filter of
 // the table's last BuildFilter wins) and writes it as [General] FILTER and SUBTYPE to the INI

@@ -281,6 +281,27 @@ TEST_F(FrameTest, TheOpenDialogRemembersItsFilter) {
     EXPECT_EQ(Ini("FILTER"), "1013");
 }
 
+// A recording whose data are in a form no reader here reads says so, by the dialog and by path,
+// and the current reader stays.
+TEST_F(FrameTest, DataInAFormNotReadAreSaidSo) {
+    const std::string cfg = folder.CopyRecording();
+    ASSERT_NE(frame.OpenDataFileByPath(cfg, nullptr), nullptr);
+    DataFile* current = frame.GetDataFile();
+    const std::string text = "The data of f32.cfg are in a form that KELM does not read.";
+    const std::string f32 = folder.Write(
+        "f32.cfg", "SUB1,7,2013\n2,1A,1D\n1,Va,A,,V,1,0,0,0,0\n1,T,0\n60\n1\n1000,4\n,\n,\nFLOAT32\n1\n");
+    const int comtrade = frame.FileTypes().FindFilterIndex(kGroupComtrade, kSubTypeOnly);
+    env.ui.fileAnswers.push_back(FileDialogResult{{f32}, comtrade + 1});
+    env.ui.QueueAnswer(IDOK);
+    EXPECT_EQ(frame.OpenDataFileDialog(), nullptr);
+    EXPECT_EQ(env.ui.messages.back().caption, "Quarnel");
+    EXPECT_EQ(env.ui.messages.back().text, text);
+    env.ui.QueueAnswer(IDOK);
+    EXPECT_EQ(frame.OpenFile(f32), 0);
+    EXPECT_EQ(env.ui.messages.back().text, text);
+    EXPECT_EQ(frame.GetDataFile(), current);
+}
+
 TEST_F(FrameTest, FileOpenThenTheLoadDialogPutsTheItemsOnTheStack) {
     const std::string cfg = folder.CopyRecording();
     env.ui.fileAnswers.push_back(FileDialogResult{{cfg}, frame.FileTypes().FindFilterIndex(kGroupComtrade, 1) + 1});

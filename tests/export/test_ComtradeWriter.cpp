@@ -107,6 +107,28 @@ TEST_F(ComtradeWriterTest, GoldenFilesOfOneItem) {
     EXPECT_EQ(rows[999], "1000,999000,65535");
 }
 
+// The dates of a 1999 file are day/month/year, in local time.
+TEST_F(ComtradeWriterTest, DatesAreDayMonthYearInLocalTime) {
+    auto va = MakeWave({"Va"}, Ramp(3, 0.001), Steps(3));
+    struct Case {
+        const char* zone;
+        std::time_t now;
+        const char* line;
+    } cases[] = {
+        {"UTC0", 1709251198, "29/02/2024,23:59:58.000000"},
+        {"CET-1", 1709251198, "01/03/2024,00:59:58.000000"},
+        {"UTC0", 1000000000 - 8 * 86400, "01/09/2001,01:46:40.000000"},
+    };
+    for (const Case& c : cases) {
+        ScopedTimeZone zone(c.zone);
+        ASSERT_EQ(WriteComtrade(folder / "when.cfg", std::vector<StackObject*>{va.get()}, c.now), 1);
+        const std::vector<std::string> lines = CrLfLines(ReadFile(folder / "when.cfg"));
+        ASSERT_EQ(lines.size(), 10u);
+        EXPECT_EQ(lines[6], c.line) << c.zone;  // start
+        EXPECT_EQ(lines[7], c.line) << c.zone;  // trigger
+    }
+}
+
 TEST_F(ComtradeWriterTest, HeaderCommentsRaggedRowsUnitsRatiosAndCommas) {
     auto va = MakeWave({"Va"}, Ramp(4, 0.5), {0.0f, 1.0f, 2.0f, 3.0f});
     const ATOM lines[] = {AtomAdd("first comment"), AtomAdd(std::string(200, 'c'))};

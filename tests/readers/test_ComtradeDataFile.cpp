@@ -38,8 +38,9 @@ std::string Cfg(const std::string& line1, const std::string& counts, const std::
 }
 const std::string kAnalog13 = "1,Va,A,BUS1,V,0.01,0.5,10,-32768,32767,1000,2,S";
 
-// X as the reader computes it: (t + skew) in microseconds, times 1e-6 and the multiplier.
-float X(double t, double skew = 0.0, double multiplier = 1.0) { return float((t + skew) * 1e-6 * multiplier); }
+// X as the reader computes it from a time t in microseconds: (t x m + skew) x 1e-6, with m the
+// time multiplier for a time stamp and 1 for a time from the rate.
+float X(double t, double skew = 0.0, double multiplier = 1.0) { return float((t * multiplier + skew) * 1e-6); }
 
 TEST_F(ComtradeTest, FixtureOf1999ReadsEveryField) {
     auto r = OpenCfg(Fixture("r1999.cfg"));
@@ -185,6 +186,7 @@ TEST_F(ComtradeTest, HeadersThatFail) {
     struct Case {
         const char* name;
         std::string cfg;
+        bool formNotRead = false;
     } cases[] = {
         {"empty file", ""},
         {"no counts line", "SUB1,7\n"},
@@ -207,10 +209,31 @@ TEST_F(ComtradeTest, HeadersThatFail) {
         {"negative total without rate", Cfg("SUB1,7", "2,1A,1D", analog, "60\n0\n0,-300\n,\n,\n")},
         {"no start line", Cfg("SUB1,7", "2,1A,1D", analog, "60\n1\n1000,4\n")},
         {"no trigger line", Cfg("SUB1,7", "2,1A,1D", analog, "60\n1\n1000,4\n,\n")},
-        {"BINARY32", Cfg("SUB1,7,2013", "2,1A,1D", analog, "60\n1\n1000,4\n,\n,\nBINARY32\n1\n")},
-        {"float32", Cfg("SUB1,7,2013", "2,1A,1D", analog, "60\n1\n1000,4\n,\n,\nfloat32\n1\n")},
+        {"no channel", "SUB1,7\n0,0A,0D\n60\n1\n1000,4\n,\n,\nASCII\n1\n"},
+        // The single-file form: configuration, header and data in one file.
+        {"single-file form", "--- file type: CFG ---\n" + Cfg("SUB1,7,2013", "2,1A,1D", analog, tail) +
+                                 "--- file type: INF ---\n--- file type: HDR ---\n--- file type: DAT ASCII ---\n"
+                                 "1,0,100,0\n"},
+        {"single-file form, other case", "--- FILE TYPE: cfg ---\r\n" + Cfg("SUB1,7,2013", "2,1A,1D", analog, tail)},
+        {"BINARY32", Cfg("SUB1,7,2013", "2,1A,1D", analog, "60\n1\n1000,4\n,\n,\nBINARY32\n1\n"), true},
+        {"float32", Cfg("SUB1,7,2013", "2,1A,1D", analog, "60\n1\n1000,4\n,\n,\nfloat32\n1\n"), true},
     };
-    for (const Case& c : cases) EXPECT_FALSE(Parse(c.cfg)) << c.name;
+    for (const Case& c : cases) {
+        ComtradeDataFile reader;
+        FilePtr file = OpenReadStream(folder.Write("x.cfg", c.cfg));
+        ASSERT_TRUE(file) << c.name;
+        EXPECT_FALSE(reader.ReadHeader(file.get())) << c.name;
+        // Only the 32-bit forms are a form of data the reader knows and does not read.
+        EXPECT_EQ(reader.FormNotRead(), c.formNotRead) << c.name;
+    }
+    // Reading a header again forgets why the last one failed.
+    ComtradeDataFile reader;
+    FilePtr file = OpenReadStream(folder.Write("x.cfg", Cfg("S,1", "2,1A,1D", analog, "60\n1\n1000,4\n,\n,\nFLOAT32\n")));
+    EXPECT_FALSE(reader.ReadHeader(file.get()));
+    EXPECT_TRUE(reader.FormNotRead());
+    file = OpenReadStream(folder.Write("x.cfg", Cfg("S,1", "2,1A,1D", analog, tail)));
+    EXPECT_TRUE(reader.ReadHeader(file.get()));
+    EXPECT_FALSE(reader.FormNotRead());
 }
 
 TEST_F(ComtradeTest, ValidateReportsTheStreamErrorFlag) {
@@ -366,6 +389,35 @@ TEST_F(ComtradeTest, RowsWithoutARateUseTheirStamps) {
     ASSERT_EQ(m.rows, 4u);
     EXPECT_EQ((std::vector<float>(m[0].XValues().begin(), m[0].XValues().end())),
               (std::vector<float>{X(500), X(700), X(1700), X(2700)}));
+}
+
+// The multiplier scales the time stamps of the data, not times that come from the rate, and not
+// the skew; in both data forms.
+TEST_F(ComtradeTest, TheTimeMultiplierScalesStampsOnly) {
+    const std::string analog = "1,Va,A,,V,1,0,10,0,0";
+    const std::string stamps[] = {"0", "1000", "30000"};
+    for (const bool binary : {false, true}) {
+        const std::string form = binary ? "BINARY" : "ASCII";
+        std::string dat;
+        for (int k = 0; k < 3; ++k)
+            dat += binary ? Record(k + 1, std::stoi(stamps[k]), {std::int16_t(k)}, {0})
+                          : std::to_string(k + 1) + "," + stamps[k] + "," + std::to_string(k) + ",0\n";
+        // A 1200 Hz recording: its samples stay 833.3 us apart whatever the multiplier.
+        auto rated = Parse(Cfg("S,1", "2,1A,1D", analog, "60\n1\n1200,3\n,\n,\n" + form + "\n0.00757\n"), dat);
+        ASSERT_TRUE(rated) << form;
+        Loaded r = ReadChannels(*rated);
+        ASSERT_EQ(r.rows, 3u) << form;
+        for (int k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(r[0].XValues()[k], float((k + 1) / 1200.0 + 10e-6)) << form << k;
+        // Without a rate the stamps are scaled, the skew is not.
+        auto stamped = Parse(Cfg("S,1", "2,1A,1D", analog, "60\n0\n0,3\n,\n,\n" + form + "\n0.5\n"), dat);
+        ASSERT_TRUE(stamped) << form;
+        Loaded t = ReadChannels(*stamped);
+        ASSERT_EQ(t.rows, 3u) << form;
+        EXPECT_EQ((std::vector<float>(t[0].XValues().begin(), t[0].XValues().end())),
+                  (std::vector<float>{X(0, 10, 0.5), X(1000, 10, 0.5), X(30000, 10, 0.5)}))
+            << form;
+        EXPECT_EQ(t[0].XValues()[2], float(0.015010));
+    }
 }
 
 // The fields of an ASCII row as the comma tokenizer and atoi have them.

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -221,6 +223,21 @@ TEST_F(ComtradeLoadTest, FactoryOpensConfigurationFiles) {
     error = -1;
     EXPECT_FALSE(CreateDataFile(folder / "dir.cfg", kGroupComtrade, kSubTypeOnly, &table, &error));
     EXPECT_EQ(error, 3);
+
+    // The single-file form is not read; the 32-bit forms of data are named as such.
+    const std::string cfg = fs::path(Fixture("r1999.cfg")).string();
+    std::ifstream in(cfg, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    folder.Write("single.cff", "--- file type: CFG ---\r\n" + text + "--- file type: DAT ASCII ---\r\n1,0,100,-20,0\r\n");
+    error = -1;
+    EXPECT_FALSE(CreateDataFile(folder / "single.cff", kGroupComtrade, kSubTypeOnly, &table, &error));
+    EXPECT_EQ(error, 3);
+    const std::size_t type = text.find("ASCII");
+    ASSERT_NE(type, std::string::npos);
+    folder.Write("float.cfg", text.substr(0, type) + "FLOAT32\r\n1\r\n");
+    error = -1;
+    EXPECT_FALSE(CreateDataFile(folder / "float.cfg", kGroupComtrade, kSubTypeOnly, &table, &error));
+    EXPECT_EQ(error, kErrorFormNotRead);
 }
 
 // The bundled sample recording loads whole: every channel, no question.
