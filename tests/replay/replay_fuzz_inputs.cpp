@@ -1,5 +1,6 @@
-// Replays inputs that once crashed or hung the COMTRADE fuzz target, through the same entry, so
-// that every build under the sanitizers runs them again. Arguments: files or folders of files.
+// Replays inputs that once crashed or hung a fuzz target, through the same entry (linked in beside
+// this main), so that every build under the sanitizers runs them again. Arguments: files or
+// folders of files.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
