@@ -407,3 +407,15 @@ TEST_F(SettingsDialogTest, ColoursListChangeAndDefaults) {
     EXPECT_EQ(prefs->Colors.xaxis, RGB(10, 20, 30));
     EXPECT_FALSE(IniExists());
 }
+
+TEST_F(SettingsDialogTest, HelpButtonsOpenTheirOwnPages) {
+    for (const char* name : {"CScaleDialog", "CGridDialog", "CPreferencesDialog"})
+        env.dialogs.Expect(name, [](ScriptedDialog& d) {
+            d.Click(1162);
+            d.Cancel();
+        });
+    prefs->EditScale(nullptr);
+    prefs->EditGrid(nullptr);
+    prefs->EditPreferences(nullptr);
+    EXPECT_EQ(env.ui.helpContexts, (std::vector<int>{49, 50, 48}));
+}

@@ -70,9 +70,11 @@ TEST_F(TextDialogTest, ShowsTheGraphsTextsAndFlags) {
                   EXPECT_EQ(d.dialog().IsDlgButtonChecked(T::IDC_USE_COMMENTS), BST_CHECKED);
                   EXPECT_EQ(d.dialog().IsDlgButtonChecked(T::IDC_USE_DATA_BLOCK), BST_UNCHECKED);
                   EXPECT_EQ(d.dialog().IsDlgButtonChecked(T::IDC_SUBTITLES_BOTTOM), BST_CHECKED);
+                  d.Click(T::IDC_HELP_BUTTON);
                   d.Cancel();
               }),
               IDCANCEL);
+    EXPECT_EQ(env.ui.helpContexts, std::vector<int>{54});
 }
 
 TEST_F(TextDialogTest, OKWritesTheFieldsBackAndCancelNothing) {
