@@ -7,6 +7,7 @@
 #include "common/KelmHelpers.h"
 #include "platform/FileNames.h"
 #include "platform/IniFile.h"
+#include "platform/StringTable.h"
 #include "res/StringIds.h"
 
 namespace {
@@ -103,6 +104,7 @@ void CTipDlg::DoDataExchange(CDataExchange& dx) {
 
 bool CTipDlg::OnInitDialog() {
     CDialog::OnInitDialog();
+    SetDlgItemText(IDC_HEADING, LoadString(IDS_TIP_HEADING));
     if (!file_) EnableDlgItem(IDC_NEXT_TIP, false);
     return true;
 }

@@ -11,6 +11,7 @@
 class CTipDlg : public CDialog {
 public:
     enum {
+        IDC_HEADING = 111,
         IDC_STARTUP = 117,
         IDC_NEXT_TIP = 119,
         IDC_TIP_TEXT = 120,

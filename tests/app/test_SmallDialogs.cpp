@@ -189,6 +189,7 @@ TEST_F(SmallDialogTest, AFileWithoutTipsGivesAnEmptyTipAfterOnePass) {
     }
     // No file at all: nothing to show and no next tip.
     RunTip(folder / "missing.txt", [](ScriptedDialog& d) {
+        EXPECT_EQ(d.Text(CTipDlg::IDC_HEADING), "Did you know...");
         EXPECT_EQ(d.Text(CTipDlg::IDC_TIP_TEXT), "");
         EXPECT_FALSE(d.Enabled(CTipDlg::IDC_NEXT_TIP));
         d.OK();
