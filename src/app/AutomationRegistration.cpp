@@ -1,24 +1,16 @@
 #include "app/AutomationRegistration.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
 
 #include "app/CKelm32App.h"
+#include "platform/IniFile.h"
 
 namespace fs = std::filesystem;
 
 std::string AutomationServiceFilePath() {
-    const char* data = std::getenv("XDG_DATA_HOME");
-    std::string base;
-    if (data && data[0] == '/') {
-        base = data;
-    } else {
-        const char* home = std::getenv("HOME");
-        base = std::string(home ? home : "") + "/.local/share";
-    }
-    return base + "/dbus-1/services/" + kAutomationBusName + ".service";
+    return DataHome() + "/dbus-1/services/" + kAutomationBusName + ".service";
 }
 
 bool WriteAutomationServiceFile(const std::string& program) {

@@ -5,6 +5,10 @@
 #include <unistd.h>
 
 #include "app/AppHost.h"
+#include "app/CAboutBox.h"
+#include "app/CFileDoc.h"
+#include "app/CFileView.h"
+#include "app/CTipDlg.h"
 #include "app/CMainFrame.h"
 #include "app/CommandLine.h"
 #include "common/FrameServices.h"
@@ -12,8 +16,6 @@
 #include "graph/CGraphDoc.h"
 #include "graph/CGraphView.h"
 #include "platform/IniFile.h"
-#include "platform/Numbers.h"
-#include "platform/StringTable.h"
 #include "platform/Ui.h"
 #include "readers/DataFile.h"
 #include "readers/DataFileFactory.h"
@@ -69,9 +71,24 @@ void AddGraphMakers(std::vector<DocTemplate>& templates) {
     }
 }
 
+void AddFileViewerMakers(std::vector<DocTemplate>& templates) {
+    for (DocTemplate& t : templates) {
+        if (t.documentName != kFileViewerDocument) continue;
+        t.createDocument = [] { return std::unique_ptr<CKelm32Doc>(std::make_unique<CFileDoc>()); };
+        t.createView = [](CKelm32Doc& doc) -> std::unique_ptr<CWnd> {
+            auto* file = dynamic_cast<CFileDoc*>(&doc);
+            if (!file) return nullptr;
+            return std::make_unique<CFileView>(file);
+        };
+    }
+}
+
 }  // namespace
 
-CKelm32App::CKelm32App(AppHost& host) : host_(host), templates_(StandardDocTemplates()) { AddGraphMakers(templates_); }
+CKelm32App::CKelm32App(AppHost& host) : host_(host), templates_(StandardDocTemplates()) {
+    AddGraphMakers(templates_);
+    AddFileViewerMakers(templates_);
+}
 
 CKelm32App::~CKelm32App() {
     if (frame_) {
@@ -225,13 +242,13 @@ bool CKelm32App::OnOpenRecentFile(int commandId) {
 }
 
 void CKelm32App::OnAppAbout() {
-    const std::string text = StrPrintf(LoadString(IDS_ABOUT_TEXT).c_str(), kVersion);
-    GetUi().MessageBox(frame_.get(), "About KELM", text, MB_OK | MB_ICONINFORMATION);
+    CAboutBox about(frame_.get());
+    about.DoModal();
 }
 
 void CKelm32App::OnTipOfTheDay() {
-    MessageBoxFromIds(frame_.get(), BEEP_NONE, IDS_SHORT_NAME, MB_OK | MB_ICONINFORMATION, IDS_NOT_AVAILABLE,
-                      "Tip of the Day");
+    CTipDlg tip(frame_.get(), ResourceFolder() + "tips.txt");
+    tip.DoModal();
 }
 
 bool CKelm32App::OnCommand(int commandId) {

@@ -8,11 +8,16 @@
 #include <unistd.h>
 
 #include "app/AppHost.h"
+#include "app/CFileAssocDlg.h"
+#include "app/CFileView.h"
 #include "app/CKelm32App.h"
+#include "common/CGridDialog.h"
 #include "common/CKelm32Doc.h"
+#include "common/CScaleDialog.h"
 #include "common/KelmHelpers.h"
 #include "common/Preferences.h"
 #include "graph/CGraphDoc.h"
+#include "graph/CTextDialog.h"
 #include "graph/GraphCommands.h"
 #include "platform/FileNames.h"
 #include "platform/IniFile.h"
@@ -71,10 +76,7 @@ std::string CommandName(int commandId) {
             return text;
         }
     }
-    switch (commandId) {
-        case ID_TIP_OF_THE_DAY: return "Tip of the Day";
-        default: return "This command";
-    }
+    return "This command";
 }
 
 bool IsGraphCommand(int id) {
@@ -107,10 +109,6 @@ bool IsWebPageCommand(int id) {
 bool IsNotYetBuilt(int id) {
     switch (id) {
         case ID_FILE_BUILD_SOS_FILE:
-        case ID_FILE_ASSOCIATIONS:
-        case ID_EDIT_PREFERENCES:
-        case ID_EDIT_GLOBAL_SCALE:
-        case ID_EDIT_GLOBAL_GRID:
         case ID_STACK_UNITS:
         case ID_STACK_BASE_QUANTITIES:
 #ifndef KELM_HAVE_CALCULATOR
@@ -282,7 +280,14 @@ void CMainFrame::AfterDataFileOpened(DataFile*) {
     AddRecentFile(GetDataFilePath());
 }
 
-void CMainFrame::OpenFileViewer(const std::string&) { ShowNotAvailable("The text file viewer"); }
+void CMainFrame::OpenFileViewer(const std::string& path) {
+    std::error_code ec;
+    const std::string full = std::filesystem::absolute(path, ec).string();
+    const std::string shown = ec ? path : full;
+    CKelm32Doc* doc = CreateNamedDocument(kFileViewerDocument, shown, "File Viewer: " + shown);
+    const OpenDoc* d = doc ? FindDoc(doc) : nullptr;
+    if (auto* view = d ? dynamic_cast<CFileView*>(d->view.get()) : nullptr) view->OnInitialUpdate();
+}
 
 int CMainFrame::RunScriptFile(const std::string& path) {
     ShowNotAvailable("Running macro files");
@@ -554,8 +559,12 @@ bool CMainFrame::OnCommand(int id) {
         case ID_FILE_OPEN: OnFileOpen(); return true;
         case ID_FILE_EXPORT: OnFileExport(); return true;
         case ID_FILE_CALCULATOR: OnFileCalculator(); return true;
+        case ID_FILE_ASSOCIATIONS: OnFileAssociations(); return true;
         case ID_APP_EXIT: host_.CloseMainWindow(); return true;
         case ID_EDIT_PASTE_RUSK: OnEditPaste(); return true;
+        case ID_EDIT_PREFERENCES: OnEditPreferences(); return true;
+        case ID_EDIT_GLOBAL_SCALE: OnEditGlobalScale(); return true;
+        case ID_EDIT_GLOBAL_GRID: OnEditGlobalGrid(); return true;
         case ID_VIEW_TOOLBAR:
         case ID_VIEW_STATUS_BAR: host_.ShowBar(id, !host_.IsBarVisible(id)); return true;
         case ID_STACK_LOAD: OnStackLoad(); return true;
@@ -602,8 +611,40 @@ void CMainFrame::RunGraphCommand(int commandId) {
         case ID_GRAPH_AUTOSCALE: doc->OnAutoscale(); return;
         case ID_GRAPH_CROSSHAIR: doc->OnCrosshairMode(); return;
         case ID_GRAPH_EDIT_CHART_PROPERTIES: doc->OnEditChartProperties(); return;
-        default: NotAvailable(commandId); return;  // the scale, grid and text dialogs are still to come
+        case ID_GRAPH_SCALE: {
+            CScaleDialog dialog(this, doc);
+            if (dialog.DoModal() == IDOK) doc->OnScaleChanged();
+            return;
+        }
+        case ID_GRAPH_GRID: {
+            CGridDialog dialog(this, doc);
+            if (dialog.DoModal() == IDOK) doc->OnGridChanged();
+            return;
+        }
+        case ID_GRAPH_TEXT: {
+            CTextDialog dialog(this, doc);
+            if (dialog.DoModal() == IDOK) doc->OnTextChanged();
+            return;
+        }
+        default: return;
     }
+}
+
+void CMainFrame::OnFileAssociations() {
+    CFileAssocDlg dialog(this);
+    dialog.DoModal();
+}
+
+void CMainFrame::OnEditPreferences() {
+    if (preferences_) preferences_->EditPreferences(this);
+}
+
+void CMainFrame::OnEditGlobalScale() {
+    if (preferences_) preferences_->EditScale(this);
+}
+
+void CMainFrame::OnEditGlobalGrid() {
+    if (preferences_) preferences_->EditGrid(this);
 }
 
 // ---- the frame's commands ----
@@ -676,25 +717,7 @@ const std::vector<std::string>& CMainFrame::CalculatorPrograms() {
     return programs;
 }
 
-std::string CMainFrame::FindCalculatorProgram() {
-    const char* pathVar = std::getenv("PATH");
-    const std::string path = pathVar ? pathVar : "";
-    for (const std::string& program : CalculatorPrograms()) {
-        std::size_t start = 0;
-        while (start <= path.size()) {
-            std::size_t end = path.find(':', start);
-            if (end == std::string::npos) end = path.size();
-            std::string dir = path.substr(start, end - start);
-            if (dir.empty()) dir = ".";
-            const std::string candidate = EndWithSlash(dir) + program;
-            struct stat st {};
-            if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(candidate.c_str(), X_OK) == 0)
-                return candidate;
-            start = end + 1;
-        }
-    }
-    return {};
-}
+std::string CMainFrame::FindCalculatorProgram() { return FindProgramOnPath(CalculatorPrograms()); }
 
 void CMainFrame::OnFileCalculator() {
     const std::string program = FindCalculatorProgram();

@@ -111,6 +111,10 @@ public:
     void OnFileOpen();
     void OnFileExport();
     void OnFileCalculator();
+    void OnFileAssociations();
+    void OnEditPreferences();
+    void OnEditGlobalScale();
+    void OnEditGlobalGrid();
     void OnEditPaste();
     void OnStackLoad();
     void OnStackDiscard();

@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "common/CGridDialog.h"
+#include "common/CPreferencesDialog.h"
+#include "common/CScaleDialog.h"
 #include "common/KelmHelpers.h"
 #include "platform/IniFile.h"
 #include "platform/Numbers.h"
@@ -11,6 +14,28 @@ namespace {
 const char kSection[] = "Preferences";
 
 std::string CurveKey(int i) { return StrPrintf("color_curve%d", i + 1); }
+
+// What the Preferences dialog edits, between the preferences and the dialog (either way).
+template <class From, class To>
+void CopyEditedFields(const From& from, To& to) {
+    to.InitialCB = from.InitialCB;
+    to.InitialDB = from.InitialDB;
+    to.FilterPoints = from.FilterPoints;
+    to.LegendActive = from.LegendActive;
+    to.LineStyles = from.LineStyles;
+    to.BaseFrequency = from.BaseFrequency;
+    to.PngX = from.PngX;
+    to.PngY = from.PngY;
+    to.WmfX = from.WmfX;
+    to.WmfY = from.WmfY;
+    to.WmfInches = from.WmfInches;
+    to.DateExport = from.DateExport;
+    to.NullGap = from.NullGap;
+    to.MagDur = from.MagDur;
+    to.EvenHarmonics = from.EvenHarmonics;
+    to.HighestHarmonic = decltype(to.HighestHarmonic)(from.HighestHarmonic);
+    CopyColorSet(to.Colors, from.Colors);
+}
 
 }  // namespace
 
@@ -153,4 +178,35 @@ bool Preferences::Save() const {
     Int("EvenHarmonics", EvenHarmonics);
     Long("HighestHarmonic", HighestHarmonic);
     return ok;
+}
+
+int Preferences::EditScale(CWnd* parent) {
+    CScaleDialog dialog(parent);
+    CopyScaleSettings(dialog.scale, Scale);
+    const int result = dialog.DoModal();
+    if (result == IDOK) {
+        CopyScaleSettings(Scale, dialog.scale);
+        Save();
+    }
+    return result;
+}
+
+int Preferences::EditGrid(CWnd* parent) {
+    CGridDialog dialog(parent);
+    CopyGridSettings(dialog.grid, Grid);
+    const int result = dialog.DoModal();
+    if (result == IDOK) {
+        CopyGridSettings(Grid, dialog.grid);
+        Save();
+    }
+    return result;
+}
+
+int Preferences::EditPreferences(CWnd* parent) {
+    CPreferencesDialog dialog(parent);
+    CopyEditedFields(*this, dialog);
+    if (dialog.DoModal() != IDOK) return 0;
+    CopyEditedFields(dialog, *this);
+    Save();
+    return 1;
 }

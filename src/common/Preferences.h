@@ -8,6 +8,8 @@
 
 #include "platform/Ui.h"  // COLORREF, RGB
 
+class CWnd;
+
 struct ColorSet {
     COLORREF desktop = 0;
     COLORREF background = 0;
@@ -84,6 +86,13 @@ public:
     bool Save() const;
 
     const std::string& IniPath() const { return iniPath_; }
+
+    // The editing dialogs, each on a copy: OK copies the edit back and saves the whole section;
+    // Cancel changes nothing. EditScale and EditGrid return the dialog's result, EditPreferences
+    // 1 on OK and 0 otherwise.
+    int EditScale(CWnd* parent);
+    int EditGrid(CWnd* parent);
+    int EditPreferences(CWnd* parent);
 
     int InitialCB = 0;        // comment block initially on
     int InitialDB = 0;        // data block initially on

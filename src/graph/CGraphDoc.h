@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/CKelm32Doc.h"
+#include "common/GraphSettingsDocument.h"
 #include "common/Preferences.h"
 
 class CGraphDoc;
@@ -93,7 +94,7 @@ struct GraphTextSettings {
     std::string comments;              // lines separated by "\r\n"
 };
 
-class CGraphDoc : public CKelm32Doc {
+class CGraphDoc : public CKelm32Doc, public GraphSettingsDocument {
 public:
     // Layout 0, crosshairs off, no items, no legends, no ranges.
     CGraphDoc();
@@ -123,6 +124,15 @@ public:
     void RebuildScales() override;
     // Deletes the tolerance curves and lets go of the shown items (their document counts drop).
     void ReleaseItems() override;
+
+    // What the scale and grid dialogs edit.
+    ScaleSettings& ScaleRecord() override { return scale; }
+    GridSettings& GridRecord() override { return grid; }
+    double DataXMax() const override { return xMax; }
+    double DataYMax() const override { return yMax; }
+    double DataXMin() const override { return xMin; }
+    double DataYMin() const override { return yMin; }
+    void SetPolarChanged(bool changed) override { polarChanged = changed ? 1 : 0; }
 
     // The frame's commands on the active graph; each ends in its hint.
     void OnReselect(std::span<StackObject* const> items);  // SetItems; GRAPH_HINT_ITEMS

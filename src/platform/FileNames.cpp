@@ -1,6 +1,7 @@
 #include "platform/FileNames.h"
 
 #include <dirent.h>
+#include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,4 +54,23 @@ std::string FindSibling(const std::string& path) {
 
 bool IsReadableFile(const std::string& path) {
     return !path.empty() && IsFile(path) && ::access(path.c_str(), R_OK) == 0;
+}
+
+std::string FindProgramOnPath(const std::vector<std::string>& programs) {
+    const char* pathVar = std::getenv("PATH");
+    const std::string path = pathVar ? pathVar : "";
+    for (const std::string& program : programs) {
+        std::size_t start = 0;
+        while (start <= path.size()) {
+            std::size_t end = path.find(':', start);
+            if (end == std::string::npos) end = path.size();
+            std::string dir = path.substr(start, end - start);
+            if (dir.empty()) dir = ".";
+            if (dir.back() != '/') dir += '/';
+            const std::string candidate = dir + program;
+            if (IsFile(candidate) && ::access(candidate.c_str(), X_OK) == 0) return candidate;
+            start = end + 1;
+        }
+    }
+    return {};
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 struct SplitPath {
     std::string base;       // the path less its extension (folder and name)
@@ -27,3 +28,5 @@ std::string FolderOf(const std::string& path);
 std::string FindSibling(const std::string& path);
 // True for an existing regular file (not a folder, device or pipe) that can be read.
 bool IsReadableFile(const std::string& path);
+// The first of the programs found on $PATH as an executable file, with its folder; "" when none is.
+std::string FindProgramOnPath(const std::vector<std::string>& programs);

@@ -296,6 +296,29 @@ std::string ModuleFilePath() {
     }
 }
 
+std::string DataHome() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') return xdg;
+    return HomeFolder() + "/.local/share";
+}
+
+std::string ResourceFolder() {
+    auto withSlash = [](std::string dir) { return dir.empty() || dir.back() == '/' ? dir : dir + "/"; };
+    if (const char* env = std::getenv("KELM_RES_DIR"); env && *env) return withSlash(env);
+#ifdef KELM_RES_DIR
+    struct stat st {};
+    if (::stat(KELM_RES_DIR, &st) == 0 && S_ISDIR(st.st_mode)) return withSlash(KELM_RES_DIR);
+#endif
+    return FolderOf(ModuleFilePath()) + "res/";
+}
+
+bool ReplaceFileContents(const std::string& path, const std::string& data) { return ReplaceFile(path, data); }
+
+bool ReadFileContents(const std::string& path, std::string& data) {
+    return ReadWholeFile(path, data) == ReadStatus::Ok;
+}
+
+bool MakeFolderPath(const std::string& folder) { return MakeFolders(folder); }
+
 std::string ConfigHome() {
     // The XDG rule: a relative value is invalid and ignored.
     if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/') return xdg;

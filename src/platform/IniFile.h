@@ -53,6 +53,19 @@ std::string ProfilePath();
 std::string ConfigHome();
 // The program file's full path (from /proc/self/exe); "" when it cannot be read.
 std::string ModuleFilePath();
+// The user's data folder: $XDG_DATA_HOME when absolute, else ~/.local/share.
+std::string DataHome();
+// The program's resources (dialog templates, icons, tips), ending with "/": $KELM_RES_DIR, else
+// the source tree's res/ the build came from, else res/ beside the program.
+std::string ResourceFolder();
+
+// Whole files, written as the INI layer writes its own: a temporary file beside the target,
+// renamed over it only when everything was written (the old file's permissions kept).
+bool ReplaceFileContents(const std::string& path, const std::string& data);
+// The file's bytes; false when it is missing, a folder or cannot be read.
+bool ReadFileContents(const std::string& path, std::string& data);
+// Creates the folder and its parents (mode 0700); true when it exists afterwards.
+bool MakeFolderPath(const std::string& folder);
 
 // The profile (the registry's replacement) on ProfilePath(); writes create its folder.
 std::string GetProfileString(const std::string& section, const std::string& key,

@@ -5,9 +5,11 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFrame>
 #include <QGroupBox>
+#include <QIcon>
 #include <QItemSelection>
 #include <QKeyEvent>
 #include <QLabel>
@@ -268,6 +270,12 @@ DialogBinding::DialogBinding(CDialog& dialog, bool modal, BoundDialog* window)
 
     const auto children = window_->findChildren<QWidget*>();
     for (QWidget* w : children) {
+        // A picture of res/ named by the template, drawn at the label's size.
+        if (auto* label = qobject_cast<QLabel*>(w); label && label->property("picture").isValid()) {
+            const QIcon picture(QDir(ResourceDir()).filePath(label->property("picture").toString()));
+            const QSize size = label->minimumSize().isEmpty() ? QSize(48, 48) : label->minimumSize();
+            label->setPixmap(picture.pixmap(size, label->devicePixelRatioF()));
+        }
         bool ok = false;
         const int id = w->property("controlId").toInt(&ok);
         if (!ok || id == -1 || id == 0xFFFF || widgets_.count(id)) continue;

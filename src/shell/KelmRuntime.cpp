@@ -6,6 +6,7 @@
 
 #include "platform/CDialog.h"
 #include "platform/Ui.h"
+#include "shell/ShellSupport.h"
 
 KelmRuntime::KelmRuntime() : app_(host_) {
     SetUi(&ui_);
@@ -37,6 +38,7 @@ int RunKelm(int argc, char** argv) {
     std::setlocale(LC_NUMERIC, "C");
     std::setlocale(LC_TIME, "C");
     QCoreApplication::setApplicationName(QStringLiteral("KELM"));
+    QApplication::setWindowIcon(shell::ProgramIcon());
 
     // Qt has taken its own options out of argv.
     std::vector<std::string> args;

@@ -7,6 +7,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -89,7 +90,12 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     if (const res::MenuBar* bar = res::FindMenuBar("IDR_MAINFRAME")) BuildMenus(*bar);
     if (const res::AcceleratorTable* table = res::FindAcceleratorTable("IDR_MAINFRAME")) BuildAccelerators(*table);
     if (const res::Toolbar* bar = res::FindToolbar("IDR_MAINFRAME")) BuildToolbar(*bar);
-    resize(900, 640);
+    // A new window's size on the desktop: two thirds of the screen's free area, centred.
+    if (const QScreen* shown = screen()) {
+        const QRect area = shown->availableGeometry();
+        resize(area.width() * 2 / 3, area.height() * 2 / 3);
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    }
 }
 
 void MainWindow::BuildAccelerators(const res::AcceleratorTable& table) {

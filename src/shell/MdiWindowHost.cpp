@@ -43,6 +43,7 @@ int MdiWindowHost::CreateDocumentWindow(const DocumentWindowRequest& request) {
     window->setAttribute(Qt::WA_DeleteOnClose, false);  // closing goes through CloseWindow
     window->setWidget(view);
     window->setWindowTitle(shell::LiteralTitle(shell::ToQString(request.title)));
+    window->setWindowIcon(shell::ProgramIcon());
     window->installEventFilter(this);
     const int id = nextId_++;
     windows_.push_back({id, window, view, request.view});

@@ -19,6 +19,7 @@
 #include "platform/WindowHost.h"
 #include "res/StringIds.h"
 #include "shell/AutomationService.h"
+#include "shell/FileViewerWindow.h"
 #include "shell/GraphWindow.h"
 #include "shell/InstanceChannel.h"
 #include "shell/MainWindow.h"
@@ -105,9 +106,11 @@ bool QtAppHost::CreateMainWindow(CMainFrame& frame) {
     window_ = new MainWindow;
     window_->setAttribute(Qt::WA_DeleteOnClose, false);
     window_->setWindowTitle(shell::LiteralTitle(shell::ToQString(LoadString(IDR_MAINFRAME))));
+    window_->setWindowIcon(shell::ProgramIcon());
     frame.SetHostHandle(static_cast<QWidget*>(window_.data()));
     windows_ = std::make_unique<MdiWindowHost>(window_->MdiArea());
     RegisterGraphWindows(*windows_);
+    RegisterFileViewerWindows(*windows_);
     SetWindowHost(windows_.get());
     windows_->SetActivationHandler([this](int id) {
         if (frame_) frame_->OnActivateWindow(id);

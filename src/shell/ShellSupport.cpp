@@ -1,10 +1,11 @@
 #include "shell/ShellSupport.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QFontMetrics>
+#include <QIcon>
 #include <QStringDecoder>
+
+#include "platform/IniFile.h"
 
 namespace shell {
 
@@ -24,13 +25,14 @@ QString LiteralTitle(const QString& title) {
 }
 
 QString ResourceDir() {
-    const QByteArray env = qgetenv("KELM_RES_DIR");
-    if (!env.isEmpty()) return QFile::decodeName(env);
-#ifdef KELM_RES_DIR
-    const QString built = QStringLiteral(KELM_RES_DIR);
-    if (QFileInfo(built).isDir()) return built;
-#endif
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("res"));
+    QString dir = QFile::decodeName(QByteArray::fromStdString(ResourceFolder()));
+    if (dir.size() > 1 && dir.endsWith(QLatin1Char('/'))) dir.chop(1);
+    return dir;
+}
+
+QIcon ProgramIcon() {
+    static const QIcon icon(QDir(ResourceDir()).filePath(QStringLiteral("kelm32.svg")));
+    return icon;
 }
 
 int NextTabStop(int x, const std::vector<int>& stops, int defaultStep) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 class QFontMetrics;
+class QIcon;
 
 namespace shell {
 
@@ -19,9 +20,11 @@ std::string ToStdString(const QString& text);
 // A window title shown literally: Qt reads "[*]" as the modified marker.
 QString LiteralTitle(const QString& title);
 
-// res/ of the running program: $KELM_RES_DIR, else the source tree's res/ the build came from,
+// res/ of the running program (see ResourceFolder): $KELM_RES_DIR, else the source tree's res/,
 // else res/ beside the program.
 QString ResourceDir();
+// The program's icon (res/kelm32.svg): the windows' icon and the about box's picture.
+QIcon ProgramIcon();
 
 // Where a tab at x (pixels from the text's start) moves to. Stops are pixels, ascending; past the
 // last one tabs advance by the last interval, a single stop repeats, no stops use defaultStep.

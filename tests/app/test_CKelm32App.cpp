@@ -57,15 +57,19 @@ protected:
 }  // namespace
 
 TEST_F(AppStart, AnEmptyLineStartsInOrderAndShowsTheAboutBox) {
-    env.ui.QueueAnswer(IDOK);
+    std::string version;
+    env.dialogs.Expect("CAboutBox", [&](ScriptedDialog& d) {
+        version = d.Text(1070);
+        d.OK();
+    });
     ASSERT_TRUE(Start({}));
     const std::vector<std::string> order = {"SendToRunningInstance", "ListenForInstances", "InitAutomation",
                                             "RegisterAutomationObjects", "CreateMainWindow", "EnableShellOpen",
                                             "WriteServerRegistration", "ShowMainWindow"};
     EXPECT_EQ(host.calls, order);
-    ASSERT_EQ(env.ui.messages.size(), 1u);
-    EXPECT_EQ(env.ui.messages[0].caption, "About KELM");
-    EXPECT_EQ(env.ui.messages[0].text.substr(0, 16), "KELM Version 2.0");
+    EXPECT_TRUE(env.ui.messages.empty());
+    EXPECT_EQ(env.dialogs.shown, std::vector<std::string>{"CAboutBox"});
+    EXPECT_EQ(version, "KELM 2000 Version 2.0");
     ASSERT_TRUE(app.MainFrame());
     EXPECT_EQ(GetFrameServices(), app.MainFrame());
     // The frame's creation wrote the working directory as [General] PATH.
@@ -182,7 +186,7 @@ TEST_F(AppStart, TheLauncherWithoutAnInstanceBecomesOneThatOpensTheFile) {
 }
 
 TEST_F(AppStart, TheLocalOpenCommand) {
-    env.ui.QueueAnswer(IDOK);  // About
+    env.dialogs.Expect("CAboutBox", [](ScriptedDialog& d) { d.OK(); });
     ASSERT_TRUE(Start({}));
     const std::string cfg = folder.CopyRecording("a b");
     EXPECT_FALSE(app.OnDDECommand("[OPEN(\"" + cfg + "\")]"));
@@ -204,7 +208,7 @@ TEST_F(AppStart, TheLocalOpenCommand) {
 }
 
 TEST_F(AppStart, ARecentFileThatNoLongerOpensIsRemovedByItsPath) {
-    env.ui.QueueAnswer(IDOK);
+    env.dialogs.Expect("CAboutBox", [](ScriptedDialog& d) { d.OK(); });
     ASSERT_TRUE(Start({}));
     const std::string a = folder.CopyRecording("a");
     const std::string bad = folder.Write("bad.cfg", "not a configuration\n");

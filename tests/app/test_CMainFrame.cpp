@@ -568,8 +568,7 @@ TEST_F(FrameTest, WebPagesAndCommandsStillToCome) {
     EXPECT_EQ(noBrowser.messages[0].owner, nullptr);
 
     // None fails silently.
-    for (int id : {ID_FILE_BUILD_SOS_FILE, ID_FILE_ASSOCIATIONS, ID_EDIT_PREFERENCES, ID_STACK_EXPRESSION,
-                   ID_TABLE_SELECT, ID_TIP_OF_THE_DAY}) {
+    for (int id : {ID_FILE_BUILD_SOS_FILE, ID_STACK_EXPRESSION, ID_TABLE_SELECT}) {
         env.ui.QueueAnswer(IDOK);
         const std::size_t before = env.ui.messages.size();
         frame.OnCommand(id);
@@ -577,7 +576,6 @@ TEST_F(FrameTest, WebPagesAndCommandsStillToCome) {
         EXPECT_EQ(env.ui.messages.back().caption, "KELM");
         EXPECT_NE(env.ui.messages.back().text.find("is not available"), std::string::npos) << id;
     }
-    EXPECT_EQ(env.ui.messages.back().text, "Tip of the Day is not available in this version of KELM.");
 
     // Graph commands act only on a graph.
     frame.CreateNamedDocument(kTableDocument, ".", "t");

@@ -9,9 +9,12 @@
 #include "app/AppHost.h"
 #include "app/CKelm32App.h"
 #include "app/CMainFrame.h"
+#include "common/CGridDialog.h"
+#include "common/CScaleDialog.h"
 #include "graph/CGraphDoc.h"
 #include "graph/CGraphSelectDialog.h"
 #include "graph/CReselectDialog.h"
+#include "graph/CTextDialog.h"
 #include "platform/ScriptedUi.h"
 #include "readers/DataFile.h"
 #include "readers/FileTypeTable.h"
@@ -134,14 +137,34 @@ TEST_F(GraphFrameTest, TheGraphMenuActsOnTheActiveGraph) {
     EXPECT_TRUE(third != picked[0] && third != picked[1]);
     EXPECT_EQ(third->GetDocumentCount(), 1u);
 
-    // The dialogs still to come say so.
-    for (int id : {ID_GRAPH_SCALE, ID_GRAPH_GRID, ID_GRAPH_TEXT}) {
-        env.ui.QueueAnswer(IDOK);
-        const std::size_t before = env.ui.messages.size();
-        frame.OnCommand(id);
-        ASSERT_EQ(env.ui.messages.size(), before + 1) << id;
-        EXPECT_NE(env.ui.messages.back().text.find("is not available"), std::string::npos) << id;
-    }
+    // Scale, Grid and Text: their dialogs on the graph, then the graph's redraw of what changed.
+    struct Hints : IGraphDocView {
+        std::vector<int> seen;
+        void OnUpdate(CGraphDoc&, int hint) override { seen.push_back(hint); }
+        int ExportPicture(const std::string&) override { return 0; }
+    } hints;
+    doc->AddView(&hints);
+    env.dialogs.Expect("CScaleDialog", [](ScriptedDialog& d) {
+        d.Click(CScaleDialog::IDC_POLAR);
+        d.OK();
+    });
+    env.dialogs.Expect("CScaleDialog", [](ScriptedDialog& d) { d.OK(); });
+    env.dialogs.Expect("CGridDialog", [](ScriptedDialog& d) {
+        d.Click(CGridDialog::IDC_THIN);
+        d.OK();
+    });
+    env.dialogs.Expect("CTextDialog", [](ScriptedDialog& d) {
+        d.Type(CTextDialog::IDC_TITLE, "Fault at bus 7");
+        d.OK();
+    });
+    env.dialogs.Expect("CTextDialog", [](ScriptedDialog& d) { d.Cancel(); });
+    for (int id : {ID_GRAPH_SCALE, ID_GRAPH_SCALE, ID_GRAPH_GRID, ID_GRAPH_TEXT, ID_GRAPH_TEXT}) frame.OnCommand(id);
+    EXPECT_EQ(hints.seen, (std::vector<int>{GRAPH_HINT_NEW_CHART, GRAPH_HINT_SCALES, GRAPH_HINT_GRID, GRAPH_HINT_TEXTS}));
+    EXPECT_EQ(doc->scale.bPolar, 1);
+    EXPECT_EQ(doc->grid.eGrid, 1);
+    EXPECT_EQ(doc->title, "Fault at bus 7");
+    EXPECT_TRUE(env.ui.messages.empty());
+    doc->RemoveView(&hints);
 }
 
 TEST_F(GraphFrameTest, FileExportWritesTheGraphOrSaysTheFileCouldNotBeOpened) {

@@ -6,6 +6,8 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QToolBar>
 
@@ -15,6 +17,7 @@
 #include "readers/DataFile.h"
 #include "shell/InstanceChannel.h"
 #include "shell/MainWindow.h"
+#include "shell/MdiWindowHost.h"
 #include "stack/Stack.h"
 #include "stack/StackObject.h"
 #include "tests/shell/AppTestHelpers.h"
@@ -188,6 +191,40 @@ private slots:
         emit view->aboutToShow();
         QVERIFY(!window->CommandActions(59392).at(0)->isChecked());
         emit view->aboutToHide();
+    }
+
+    void theWindowsCarryTheIconAndTheFirstWindowTakesTwoThirdsOfTheScreen() {
+        KelmRuntime kelm;
+        QVERIFY(kelm.Start({"-n"}));
+        MainWindow* window = kelm.Host().Window();
+        QVERIFY(!window->windowIcon().isNull());
+        const QRect area = window->screen()->availableGeometry();
+        QCOMPARE(window->size(), QSize(area.width() * 2 / 3, area.height() * 2 / 3));
+        // Centred, within the frame's few pixels.
+        QVERIFY(qAbs(window->frameGeometry().center().x() - area.center().x()) <= 4);
+        QVERIFY(qAbs(window->frameGeometry().center().y() - area.center().y()) <= 4);
+
+        // A text file opens in a viewer window that shows it read-only, with the same icon.
+        const QString notes = g_home->Path(QStringLiteral("work/notes.txt"));
+        QFile file(notes);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("first line\r\nsecond line\r\n");
+        file.close();
+        CMainFrame& frame = *kelm.App().MainFrame();
+        frame.OpenFileViewer(Std(notes));
+        MdiWindowHost* windows = kelm.Host().Windows();
+        const int id = windows->ActiveWindow();
+        QVERIFY(id > 0);
+        QCOMPARE(windows->SubWindow(id)->windowTitle(), QStringLiteral("File Viewer: ") + notes);
+        QVERIFY(!windows->SubWindow(id)->windowIcon().isNull());
+        auto* viewer = qobject_cast<QPlainTextEdit*>(windows->View(id));
+        QVERIFY(viewer);
+        QVERIFY(viewer->isReadOnly());
+        QCOMPARE(viewer->toPlainText(), QStringLiteral("first line\nsecond line\n"));
+        // Edit/Copy goes to the viewer, Print does not.
+        QVERIFY(frame.QueryCommand(57634).enabled);
+        QVERIFY(!frame.QueryCommand(57607).enabled);
+        kelm.Stop();
     }
 
     // By hand under a display: KELM_SCREENSHOT=/tmp/kelm.png xvfb-run ./tst_app screenshot
