@@ -4,7 +4,7 @@
 #include <type_traits>
 #include <cmath>
 
-#include "platform/ScriptedUi.h"
+#include "platform/Diagnostics.h"
 
 namespace {
 
@@ -106,7 +106,7 @@ ChartCall& RecordingChart::Record(ChartOp op, int id) {
 
 bool RecordingChart::NeedChart(const char* operation) {
     if (created_) return true;
-    ReportTestFailure(std::string("chart ") + operation + " without a chart");
+    ReportProgrammingError(std::string("chart ") + operation + " without a chart");
     return false;
 }
 
@@ -119,7 +119,7 @@ bool RecordingChart::Create(int objectType, const ChartRect& rect) {
     printPrepared_ = false;
     store_.Reset();
     if (objectType != CHART_OBJECT_CARTESIAN && objectType != CHART_OBJECT_POLAR && objectType != CHART_OBJECT_3D) {
-        ReportTestFailure("chart object type " + std::to_string(objectType) + " is not 304, 308 or 312");
+        ReportProgrammingError("chart object type " + std::to_string(objectType) + " is not 304, 308 or 312");
         return call.answer = false;
     }
     created_ = createSucceeds;

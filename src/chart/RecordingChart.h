@@ -1,7 +1,7 @@
 // A chart without pixels: the property store plus a log of every call, for testing the graph
 // view's logic. Reads answer from the store (tests preset values through Store(), unlogged); the
 // user's click and zoom are simulated. A call that needs a chart while none is created is logged
-// and reported through ReportTestFailure.
+// and reported as a programming error.
 #pragma once
 
 #include <cstddef>

@@ -9,9 +9,9 @@
 #include "analysis/CSamplingDlg.h"
 #include "analysis/CTimeShiftDialog.h"
 #include "analysis/CalcParams.h"
-#include "platform/ScriptedUi.h"
 #include "stack/Stack.h"
 #include "stack/WaveStackObject.h"
+#include "support/ScriptedUi.h"
 
 namespace {
 

@@ -15,13 +15,13 @@
 #include "app/CMainFrame.h"
 #include "common/CKelm32Doc.h"
 #include "platform/IniFile.h"
-#include "platform/ScriptedUi.h"
 #include "readers/DataFile.h"
 #include "readers/FileTypeTable.h"
 #include "res/MenuTables.h"
 #include "res/StringIds.h"
 #include "stack/Stack.h"
 #include "stack/WaveStackObject.h"
+#include "support/ScriptedUi.h"
 #include "tests/app/AppTestSupport.h"
 
 using namespace app_test;

@@ -12,11 +12,11 @@
 #include "graph/CGraphDoc.h"
 #include "graph/CGraphSelectDialog.h"
 #include "graph/CReselectDialog.h"
-#include "platform/ScriptedUi.h"
 #include "readers/DataFile.h"
 #include "readers/FileTypeTable.h"
 #include "res/StringIds.h"
 #include "stack/Stack.h"
+#include "support/ScriptedUi.h"
 #include "tests/app/AppTestSupport.h"
 
 using namespace app_test;

@@ -14,8 +14,9 @@
 
 #include "common/FrameServices.h"
 #include "platform/IniFile.h"
-#include "platform/ScriptedUi.h"
 #include "readers/DataFileFactory.h"
+#include "support/ScriptedUi.h"
+#include "support/TestFrameServices.h"
 
 namespace fs = std::filesystem;
 

@@ -16,11 +16,11 @@
 #include <ctime>
 #include <vector>
 
-#include "platform/ScriptedUi.h"
 #include "shell/chart/AxisLayout.h"
 #include "shell/chart/ChartEngine.h"
 #include "shell/chart/ChartPropertyDialog.h"
 #include "shell/chart/ChartWidget.h"
+#include "support/ScriptedUi.h"
 
 namespace {
 

@@ -23,9 +23,9 @@
 #include "common/CProgressDialog.h"
 #include "platform/BusyGate.h"
 #include "platform/CDialog.h"
-#include "platform/ScriptedUi.h"
 #include "shell/QtDialogHost.h"
 #include "shell/QtUi.h"
+#include "support/ScriptedUi.h"
 
 namespace {
 

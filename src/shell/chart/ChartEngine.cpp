@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/ScriptedUi.h"
+#include "platform/Diagnostics.h"
 #include "shell/ShellSupport.h"
 #include "shell/chart/AxisLayout.h"
 #include "shell/chart/ChartPropertyDialog.h"
@@ -44,7 +44,7 @@ ChartWidget* ChartEngine::Widget() const { return widget_.data(); }
 
 bool ChartEngine::Usable(const char* operation) const {
     if (created_) return true;
-    ReportTestFailure(std::string("chart engine: ") + operation + " without a chart");
+    ReportProgrammingError(std::string("chart engine: ") + operation + " without a chart");
     return false;
 }
 
