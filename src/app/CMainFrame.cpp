@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "analysis/CKelmCalcDialog.h"
 #include "app/AppHost.h"
 #include "app/CKelm32App.h"
 #include "common/CKelm32Doc.h"
@@ -27,12 +28,6 @@
 #include "res/StringIds.h"
 #include "stack/Stack.h"
 #include "stack/StackObject.h"
-
-// The calculator joins as soon as its dialog is built.
-#if __has_include("analysis/CKelmCalcDialog.h")
-#include "analysis/CKelmCalcDialog.h"
-#define KELM_HAVE_CALCULATOR 1
-#endif
 
 namespace {
 
@@ -113,9 +108,6 @@ bool IsNotYetBuilt(int id) {
         case ID_EDIT_GLOBAL_GRID:
         case ID_STACK_UNITS:
         case ID_STACK_BASE_QUANTITIES:
-#ifndef KELM_HAVE_CALCULATOR
-        case ID_STACK_CALC:
-#endif
         case ID_STACK_EXPRESSION:
         case ID_TABLE_SELECT: return true;
         default: return false;
@@ -550,9 +542,7 @@ bool CMainFrame::OnCommand(int id) {
         case ID_STACK_LOAD: OnStackLoad(); return true;
         case ID_STACK_DISCARD: OnStackDiscard(); return true;
         case ID_STACK_REFRESH: OnStackRefresh(); return true;
-#ifdef KELM_HAVE_CALCULATOR
         case ID_STACK_CALC: RunCalculator(this, *stack_); return true;
-#endif
         case ID_GRAPH_NEW_GRAPH: NewGraph(); return true;
         case ID_WINDOW_CASCADE:
         case ID_WINDOW_TILE_HORZ:
