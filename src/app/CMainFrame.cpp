@@ -32,7 +32,6 @@
 namespace {
 
 constexpr const char* kGeneral = "General";
-constexpr int kDisplayLabelSize = 339;  // labels of at most 338 characters
 constexpr int kMruCount = 4;
 
 std::string WorkingDirectory() {
@@ -330,22 +329,23 @@ CKelm32Doc* CMainFrame::CreateNamedDocument(const std::string& name, const std::
     return made;
 }
 
-int CMainFrame::NewGraph() {
-    return NewGraphFromSelection(this, [this](const std::string& title) {
+GraphDocumentFactory CMainFrame::GraphDocuments() {
+    return [this](const std::string& title) {
         return dynamic_cast<CGraphDoc*>(CreateGraphDocument(GetDataFilePath(), title));
-    });
+    };
 }
 
-std::vector<CMainFrame::GraphPlan> CMainFrame::PlanQuickGraphs(const std::vector<StackObject*>& items,
-                                                               std::uint32_t layout, bool split) {
-    std::vector<GraphPlan> plans;
-    auto plan = [&](std::vector<StackObject*> chosen, int graphLayout) {
+int CMainFrame::NewGraph() { return NewGraphFromSelection(this, GraphDocuments()); }
+
+std::vector<GraphRequest> CMainFrame::PlanQuickGraphs(const std::vector<StackObject*>& items, std::uint32_t layout,
+                                                      bool split) {
+    std::vector<GraphRequest> plans;
+    auto plan = [&](std::vector<StackObject*> chosen, std::uint32_t graphLayout) {
         if (chosen.empty()) return;
-        GraphPlan p;
-        p.title = chosen.front()->GetDisplayLabel(kDisplayLabelSize);
-        p.items = std::move(chosen);
-        p.layout = graphLayout;
-        plans.push_back(std::move(p));
+        GraphRequest request;  // X choice 0, Y choice 1, no log, probability or polar axes
+        request.layout = graphLayout;
+        request.items = std::move(chosen);
+        plans.push_back(std::move(request));
     };
     if (split) {
         std::vector<StackObject*> voltages, currents;
@@ -357,17 +357,15 @@ std::vector<CMainFrame::GraphPlan> CMainFrame::PlanQuickGraphs(const std::vector
         }
         plan(std::move(voltages), 0);
         plan(std::move(currents), 0);
-    } else if (layout == 4) {
-        for (StackObject* item : items) plan({item}, 4);
     } else {
-        plan(items, static_cast<int>(layout));
+        plan(items, layout);
     }
     return plans;
 }
 
 int CMainFrame::QuickGraph(const std::vector<StackObject*>& items, std::uint32_t layout, bool split) {
-    // Graph documents are still to come: the plan is kept, the graphs are not made yet.
-    if (!PlanQuickGraphs(items, layout, split).empty()) NotAvailable(ID_GRAPH_NEW_GRAPH);
+    const GraphDocumentFactory create = GraphDocuments();
+    for (const GraphRequest& request : PlanQuickGraphs(items, layout, split)) CreateGraphs(create, request);
     return 1;
 }
 
