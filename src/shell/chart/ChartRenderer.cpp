@@ -127,115 +127,6 @@ void DrawRuns(QPainter& painter, const std::vector<QPointF>& pts, const QRectF& 
     }
 }
 
-// The reduction of a subset whose X never decreases (no NaN, markers only past the end): the
-// columns are found by halving, so a column of points costs one tight pass over its Y values.
-// Columns that hold missing points are left to MinMaxReduction, which keeps their breaks.
-template <typename XT>
-std::vector<ReducedPoint> ReduceSorted(std::span<const XT> xs, std::span<const float> ys,
-                                       const MinMaxReduction::Options& o) {
-    const std::size_t n = std::min(xs.size(), ys.size());
-    const double xMin = o.xMin, xMax = o.xMax;
-    const int columns = std::max(o.columns, 1);
-    if (n == 0 || !(xMin < xMax) || (o.logX && !(xMin > 0))) return MinMaxReduction::ReduceInOrder(xs, ys, o);
-    const double low = o.logX ? std::log10(xMin) : xMin, high = o.logX ? std::log10(xMax) : xMax;
-    const double width = (high - low) / columns;
-    if (!(width > 0) || !std::isfinite(width)) return MinMaxReduction::ReduceInOrder(xs, ys, o);
-    const XT* x = xs.data();
-    const float* y = ys.data();
-    auto lowerBound = [&](std::size_t from, double v) {
-        return std::size_t(std::lower_bound(x + from, x + n, v, [](XT a, double b) { return double(a) < b; }) - x);
-    };
-    auto missing = [&](std::size_t i) {
-        const double xv = double(x[i]), yv = double(y[i]);
-        return !std::isfinite(xv) || xv == o.xMissing || (o.logX && !(xv > 0)) || std::isnan(yv) || yv == o.yMissing;
-    };
-    std::vector<ReducedPoint> out;
-    out.reserve(std::size_t(columns) * 4 + 8);
-    auto brk = [&] {
-        if (!out.empty() && !out.back().IsBreak()) out.push_back({kNaN, kNaN});
-    };
-    auto point = [&](std::size_t i) { out.push_back({double(x[i]), double(y[i])}); };
-
-    const std::size_t first = lowerBound(0, xMin);
-    const std::size_t end = std::size_t(std::upper_bound(x + first, x + n, xMax, [](double v, XT a) { return v < double(a); }) - x);
-    // The last point before the range and the first after it carry the line to the plot's edges
-    // (missing points between them and the range break it).
-    if (first > 0) {
-        std::size_t j = first;
-        while (j > 0 && missing(j - 1)) --j;
-        if (j > 0) {
-            point(j - 1);
-            if (j < first) brk();
-        }
-    }
-    const double yMissing = o.yMissing;
-    std::size_t a = first;
-    for (int k = 0; k < columns && a < end; ++k) {
-        std::size_t b = end;
-        if (k + 1 < columns) {
-            const double p = low + double(k + 1) * width;
-            b = std::min(end, lowerBound(a, o.logX ? std::pow(10.0, p) : p));
-        }
-        if (b <= a) continue;
-        float lo = y[a], hi = y[a];
-        std::size_t il = a, ih = a;
-        bool bad = false;
-        for (std::size_t i = a; i < b; ++i) {
-            const float v = y[i];
-            bad |= (v != v) | (double(v) == yMissing);
-            if (v < lo) {
-                lo = v;
-                il = i;
-            }
-            if (v > hi) {
-                hi = v;
-                ih = i;
-            }
-        }
-        if (bad || (o.logX && !(double(x[a]) > 0))) {
-            MinMaxReduction::Options one = o;
-            one.xMin = double(x[a]);
-            one.xMax = double(x[b - 1]);
-            one.columns = 1;
-            if (missing(a)) brk();
-            const auto part = MinMaxReduction::ReduceInOrder(xs.subspan(a, b - a), ys.subspan(a, b - a), one);
-            for (const ReducedPoint& r : part) {
-                if (r.IsBreak()) brk();
-                else out.push_back(r);
-            }
-            if (missing(b - 1)) brk();
-        } else {
-            std::size_t keep[4] = {a, il, ih, b - 1};
-            std::sort(keep, keep + 4);
-            const std::size_t* last = std::unique(keep, keep + 4);
-            for (const std::size_t* it = keep; it != last; ++it) point(*it);
-        }
-        a = b;
-    }
-    std::size_t after = end;
-    while (after < n && missing(after)) ++after;
-    if (after < n) {
-        if (after > end) brk();
-        point(after);
-    }
-    if (!out.empty() && out.back().IsBreak()) out.pop_back();
-    return out;
-}
-
-}  // namespace
-
-std::vector<ReducedPoint> ChartRenderer::ReduceColumns(std::span<const float> x, std::span<const float> y,
-                                                       const MinMaxReduction::Options& options) {
-    return ReduceSorted(x, y, options);
-}
-
-std::vector<ReducedPoint> ChartRenderer::ReduceColumns(std::span<const double> x, std::span<const float> y,
-                                                       const MinMaxReduction::Options& options) {
-    return ReduceSorted(x, y, options);
-}
-
-namespace {
-
 QString Elide(const QFontMetricsF& fm, const QString& text, double width) {
     return fm.elidedText(text, Qt::ElideRight, std::max(0.0, width));
 }
@@ -323,61 +214,11 @@ double ChartRenderer::UnitsPerInch(const QPainter& painter) {
     return scale > 0 ? dpi / scale : dpi;
 }
 
-SubsetSummary ChartRenderer::Summarise(const ChartPropertyStore& store, int subset) {
-    SubsetSummary s;
-    const bool doubles = store.GetInt(CHART_USE_XDATA_DOUBLE) == 1;
-    const std::span<const float> y = store.SubsetFloats(CHART_YDATA, subset);
-    const std::span<const float> xf = doubles ? std::span<const float>() : store.SubsetFloats(CHART_XDATA, subset);
-    const std::span<const double> xd = doubles ? store.SubsetDoubles(CHART_XDATA_DOUBLE, subset) : std::span<const double>();
-    const std::size_t n = std::min(y.size(), doubles ? xd.size() : xf.size());
-    s.count = std::int64_t(n);
-    const double xMissing = store.NumberAt(CHART_NULL_X, 0), yMissing = store.NumberAt(CHART_NULL_Y, 0);
-    const float yMissingF = float(yMissing);
-    double xMin = std::numeric_limits<double>::infinity(), xMax = -xMin, yMin = xMin, yMax = -xMin;
-    double xPos = xMin, yPos = xMin, step = xMin;
-    double last = -std::numeric_limits<double>::infinity();
-    double lastRaw = -std::numeric_limits<double>::infinity();
-    bool haveLast = false;
-    for (std::size_t i = 0; i < n; ++i) {
-        const double x = doubles ? xd[i] : double(xf[i]);
-        if (!(x >= lastRaw)) s.xSorted = false;  // NaN too
-        lastRaw = x;
-        if (std::isnan(x) || x == xMissing) continue;
-        if (haveLast) {
-            if (x < last) s.xAscending = false;
-            else if (x > last) step = std::min(step, x - last);
-        }
-        last = x;
-        haveLast = true;
-        const float yv = y[i];
-        if (std::isnan(yv) || yv == yMissingF || double(yv) == yMissing) continue;
-        xMin = std::min(xMin, x);
-        xMax = std::max(xMax, x);
-        if (x > 0) xPos = std::min(xPos, x);
-        yMin = std::min(yMin, double(yv));
-        yMax = std::max(yMax, double(yv));
-        if (yv > 0) yPos = std::min(yPos, double(yv));
-    }
-    if (xMin <= xMax) {
-        s.xMin = xMin;
-        s.xMax = xMax;
-        s.yMin = yMin;
-        s.yMax = yMax;
-    } else {
-        s.xMin = 1;
-        s.xMax = 0;
-    }
-    s.xMinPositive = std::isfinite(xPos) ? xPos : 0;
-    s.yMinPositive = std::isfinite(yPos) ? yPos : 0;
-    s.smallestXStep = std::isfinite(step) ? step : 0;
-    return s;
-}
-
 // ---- Model ----------------------------------------------------------------------------------------------
 
 ChartRenderer::ChartRenderer(const ChartPropertyStore& store, const ChartViewState& state,
                              const std::vector<SubsetSummary>& summaries)
-    : store_(store), state_(state), summaries_(summaries) {}
+    : store_(store), state_(state), summaries_(summaries), limits_(store, state, summaries) {}
 
 QColor ChartRenderer::SubsetColor(int subset) const {
     std::int32_t c = 0;
@@ -397,21 +238,6 @@ QString ChartRenderer::SubsetLabel(int subset) const {
     return shell::ToQString(t);
 }
 
-std::vector<int> ChartRenderer::SubsetAxes() const {
-    const int subsets = int(summaries_.size());
-    std::vector<int> axes(std::size_t(std::max(0, subsets)), 0);
-    const auto perAxis = store_.Ints(CHART_SUBSETS_PER_AXIS);
-    std::size_t axis = 0;
-    std::int64_t left = perAxis.empty() ? -1 : std::max<std::int32_t>(perAxis[0], 0);
-    for (int s = 0; s < subsets; ++s) {
-        // One walk over 3001: axis i holds the next 3001[i] subsets, the rest go to the last.
-        while (!perAxis.empty() && left == 0 && axis + 1 < perAxis.size()) left = std::max<std::int32_t>(perAxis[++axis], 0);
-        axes[std::size_t(s)] = store_.IsOnRightAxis(s) ? -1 : int(axis);
-        if (left > 0) --left;
-    }
-    return axes;
-}
-
 std::vector<int> ChartRenderer::LegendSubsets() const {
     const int subsets = std::max(0, store_.GetInt(CHART_SUBSETS));
     const auto listed = store_.Ints(CHART_LEGEND_SUBSETS);
@@ -424,148 +250,6 @@ std::vector<int> ChartRenderer::LegendSubsets() const {
             if (s >= 0 && s < subsets) out.push_back(s);
     }
     return out;
-}
-
-ChartRenderer::Limits ChartRenderer::DataRange(const std::vector<int>& subsets, bool x, bool log) const {
-    Limits l;
-    double lo = std::numeric_limits<double>::infinity(), hi = -lo;
-    for (int s : subsets) {
-        if (s < 0 || s >= int(summaries_.size())) continue;
-        const SubsetSummary& m = summaries_[s];
-        if (m.xMin > m.xMax) continue;
-        if (x) {
-            lo = std::min(lo, log ? m.xMinPositive : m.xMin);
-            hi = std::max(hi, m.xMax);
-        } else {
-            lo = std::min(lo, log ? m.yMinPositive : m.yMin);
-            hi = std::max(hi, m.yMax);
-        }
-    }
-    if (log && !(lo > 0)) lo = std::numeric_limits<double>::infinity();
-    if (!(lo <= hi) || !std::isfinite(lo) || !std::isfinite(hi)) {
-        l.lo = log ? 1 : 0;
-        l.hi = log ? 10 : 1;
-        return l;
-    }
-    l.lo = lo;
-    l.hi = hi;
-    return l;
-}
-
-namespace {
-
-// Spreads equal ends and, for a value axis the engine scales itself, rounds outwards to its step.
-ChartRenderer::Limits Settle(ChartRenderer::Limits l, bool nice) {
-    if (l.log) {
-        if (l.hi <= l.lo) {
-            l.lo /= 2;
-            l.hi *= 2;
-        }
-        if (nice) {
-            l.lo = std::pow(10.0, std::floor(std::log10(l.lo) + 1e-9));
-            l.hi = std::pow(10.0, std::ceil(std::log10(l.hi) - 1e-9));
-            if (l.hi <= l.lo) l.hi = l.lo * 10;
-        }
-        return l;
-    }
-    if (l.hi <= l.lo) {
-        const double d = l.lo == 0 ? 1 : std::abs(l.lo) * 0.01;
-        l.lo -= d;
-        l.hi += d;
-    }
-    if (nice) {
-        const double step = chartaxis::NiceStep((l.hi - l.lo) / 6);
-        l.lo = std::floor(l.lo / step + 1e-9) * step;
-        l.hi = std::ceil(l.hi / step - 1e-9) * step;
-    }
-    return l;
-}
-
-struct AxisIds {
-    int log, control, min, max, zoomMin, zoomMax;
-};
-
-}  // namespace
-
-ChartRenderer::Limits ChartRenderer::XLimits(bool applyZoom) const {
-    const bool polar = state_.objectType == CHART_OBJECT_POLAR;
-    Limits l;
-    l.log = !polar && store_.GetInt(CHART_X_LOG) == CHART_AXIS_LOG && store_.GetInt(CHART_X_DATE) != 1;
-    if (applyZoom && state_.zoomed && !polar && store_.IsWritten(CHART_ZOOM_X_MIN) && store_.IsWritten(CHART_ZOOM_X_MAX)) {
-        double a = store_.NumberAt(CHART_ZOOM_X_MIN, 0), b = store_.NumberAt(CHART_ZOOM_X_MAX, 0);
-        if (l.log && std::abs(a) < 300 && std::abs(b) < 300) {
-            a = std::pow(10.0, a);
-            b = std::pow(10.0, b);
-        }
-        if (std::isfinite(a) && std::isfinite(b) && a < b && (!l.log || a > 0)) {
-            l.lo = a;
-            l.hi = b;
-            return l;
-        }
-    }
-    const int control = store_.GetInt(CHART_X_SCALE_CONTROL);
-    std::vector<int> all;
-    for (int s = 0; s < int(summaries_.size()); ++s) all.push_back(s);
-    Limits data = polar ? Limits{0, 360, false} : DataRange(all, true, l.log);
-    double lo = data.lo, hi = data.hi;
-    if (control == 1 || control == 3) lo = store_.NumberAt(CHART_X_MIN, 0);
-    if (control == 2 || control == 3) hi = store_.NumberAt(CHART_X_MAX, 0);
-    if (!(lo < hi) || !std::isfinite(lo) || !std::isfinite(hi)) {
-        lo = data.lo;
-        hi = data.hi;
-    }
-    if (l.log && !(lo > 0 && hi > 0)) l.log = false;  // a log axis without positive limits is drawn linear
-    l.lo = lo;
-    l.hi = hi;
-    return Settle(l, false);
-}
-
-ChartRenderer::Limits ChartRenderer::YLimits(int axis, bool applyZoom) const {
-    const bool right = axis < 0;
-    const AxisIds ids = right ? AxisIds{CHART_RIGHT_Y_LOG, CHART_RIGHT_Y_SCALE_CONTROL, CHART_RIGHT_Y_MIN,
-                                        CHART_RIGHT_Y_MAX, CHART_ZOOM_RIGHT_Y_MIN, CHART_ZOOM_RIGHT_Y_MAX}
-                              : AxisIds{CHART_Y_LOG, CHART_Y_SCALE_CONTROL, CHART_Y_MIN, CHART_Y_MAX,
-                                        CHART_ZOOM_Y_MIN, CHART_ZOOM_Y_MAX};
-    const int a = right ? 0 : axis;
-    Limits l;
-    l.log = store_.IntAt(ids.log, a) == CHART_AXIS_LOG;
-    if (applyZoom && state_.zoomed && state_.objectType != CHART_OBJECT_POLAR && store_.IsWritten(ids.zoomMin, a) &&
-        store_.IsWritten(ids.zoomMax, a)) {
-        double lo = store_.NumberAt(ids.zoomMin, a), hi = store_.NumberAt(ids.zoomMax, a);
-        if (l.log && std::abs(lo) < 300 && std::abs(hi) < 300) {
-            lo = std::pow(10.0, lo);
-            hi = std::pow(10.0, hi);
-        }
-        if (std::isfinite(lo) && std::isfinite(hi) && lo < hi && (!l.log || lo > 0)) {
-            l.lo = lo;
-            l.hi = hi;
-            return l;
-        }
-    }
-    std::vector<int> subsets;
-    const std::vector<int> axes = SubsetAxes();
-    for (int s = 0; s < int(axes.size()); ++s)
-        if (axes[s] == (right ? -1 : axis)) subsets.push_back(s);
-    const Limits data = Settle({DataRange(subsets, false, l.log).lo, DataRange(subsets, false, l.log).hi, l.log}, true);
-    const int control = store_.IntAt(ids.control, a);
-    double lo = data.lo, hi = data.hi;
-    if (control == 1 || control == 3) lo = store_.NumberAt(ids.min, a);
-    if (control == 2 || control == 3) hi = store_.NumberAt(ids.max, a);
-    if (!(lo < hi) || !std::isfinite(lo) || !std::isfinite(hi)) {
-        lo = data.lo;
-        hi = data.hi;
-    }
-    if (l.log && !(lo > 0 && hi > 0)) {
-        l.log = false;
-        if (control == 0) {
-            const Limits linear = Settle({DataRange(subsets, false, false).lo, DataRange(subsets, false, false).hi, false}, true);
-            lo = linear.lo;
-            hi = linear.hi;
-        }
-    }
-    l.lo = lo;
-    l.hi = hi;
-    return Settle(l, false);
 }
 
 // ---- Layout ---------------------------------------------------------------------------------------------
@@ -696,7 +380,7 @@ void ChartRenderer::LayoutAxes(ChartLayout& layout, const Fonts& fonts, QRectF i
 
     // The Y axes and their ranges.
     const int subsetCount = int(summaries_.size());
-    const std::vector<int> subsetAxes = SubsetAxes();
+    const std::vector<int> subsetAxes = limits_.SubsetAxes();
     for (int a = 0; a < axisCount; ++a) {
         ChartYAxis y;
         y.index = a;
@@ -717,7 +401,7 @@ void ChartRenderer::LayoutAxes(ChartLayout& layout, const Fonts& fonts, QRectF i
     }
 
     // X range and kind.
-    const Limits xl = XLimits(true);
+    const AxisLimits xl = limits_.X(true);
     layout.xKind = store_.GetInt(CHART_X_DATE) == 1 ? AxisKind::Date : xl.log ? AxisKind::Log : AxisKind::Linear;
     layout.xMap.lo = xl.lo;
     layout.xMap.hi = xl.hi;
@@ -742,7 +426,7 @@ void ChartRenderer::LayoutAxes(ChartLayout& layout, const Fonts& fonts, QRectF i
 
     // Y ranges, kinds, colours, titles.
     for (ChartYAxis& y : layout.yAxes) {
-        const Limits l = YLimits(y.index, true);
+        const AxisLimits l = limits_.Y(y.index, true);
         y.kind = l.log ? AxisKind::Log : AxisKind::Linear;
         y.map.lo = l.lo;
         y.map.hi = l.hi;
@@ -893,7 +577,7 @@ void ChartRenderer::LayoutPolar(ChartLayout& layout, const Fonts& fonts, QRectF 
     ChartYAxis y;
     y.index = 0;
     for (int s = 0; s < int(summaries_.size()); ++s) y.subsets.push_back(s);
-    const Limits l = YLimits(0, false);
+    const AxisLimits l = limits_.Y(0, false);
     y.map.lo = l.lo;
     y.map.hi = l.hi;
     y.map.log = l.log;
@@ -912,7 +596,7 @@ void ChartRenderer::LayoutPolar(ChartLayout& layout, const Fonts& fonts, QRectF 
     }
     for (std::size_t k = 0; k < y.ticks.major.size(); ++k) y.labelled.push_back(int(k));
     layout.yAxes.push_back(y);
-    const Limits xl = XLimits(false);
+    const AxisLimits xl = limits_.X(false);
     layout.xMap.lo = xl.lo;
     layout.xMap.hi = xl.hi;
     const bool use = store_.GetInt(CHART_X_GRID_SWITCH) == 1;
@@ -1001,7 +685,7 @@ void ChartRenderer::PaintLegend(QPainter& painter, const ChartLayout& layout, co
     const int location = store_.GetInt(CHART_LEGEND_LOCATION);
     const bool vertical = location == 2 || location == 3;
     // The sample shows how a subset is drawn: the last 3130 subsets of a point axis are lines.
-    const std::vector<int> subsetAxes = SubsetAxes();
+    const std::vector<int> subsetAxes = limits_.SubsetAxes();
     std::vector<int> ordinal(subsetAxes.size()), onAxis;  // place of each subset on its axis, subsets per axis
     for (std::size_t k = 0; k < subsetAxes.size(); ++k) {
         const int a = std::max(0, subsetAxes[k]);
@@ -1161,22 +845,12 @@ void ChartRenderer::PaintLine(QPainter& painter, const ChartLayout& layout, cons
     options.logX = layout.xMap.log;
     options.xMissing = store_.NumberAt(CHART_NULL_X, 0);
     options.yMissing = store_.NumberAt(CHART_NULL_Y, 0);
+    using XOrder = MinMaxReduction::XOrder;
+    options.xOrder = summary->xSorted ? XOrder::Sorted : summary->xAscending ? XOrder::InOrder : XOrder::Unordered;
     const std::size_t n = std::size_t(summary->count);
-
-    std::vector<ReducedPoint> reduced;
-    if (doubles) {
-        std::span<const double> x = store_.SubsetDoubles(CHART_XDATA_DOUBLE, subset).first(n);
-        std::span<const float> yy = y.first(n);
-        reduced = summary->xSorted      ? ReduceColumns(x, yy, options)
-                  : summary->xAscending ? MinMaxReduction::ReduceInOrder(x, yy, options)
-                                        : MinMaxReduction::ThinByStride(x, yy, options);
-    } else {
-        std::span<const float> x = store_.SubsetFloats(CHART_XDATA, subset).first(n);
-        std::span<const float> yy = y.first(n);
-        reduced = summary->xSorted      ? ReduceColumns(x, yy, options)
-                  : summary->xAscending ? MinMaxReduction::ReduceInOrder(x, yy, options)
-                                        : MinMaxReduction::ThinByStride(x, yy, options);
-    }
+    const std::vector<ReducedPoint> reduced =
+        doubles ? MinMaxReduction::Reduce(store_.SubsetDoubles(CHART_XDATA_DOUBLE, subset).first(n), y.first(n), options)
+                : MinMaxReduction::Reduce(store_.SubsetFloats(CHART_XDATA, subset).first(n), y.first(n), options);
     std::vector<QPointF> pts;
     pts.reserve(reduced.size());
     for (const ReducedPoint& p : reduced) {
