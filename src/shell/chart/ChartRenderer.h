@@ -1,7 +1,10 @@
 // Lays out and paints what a chart's property store holds, onto any QPainter: titles and lines,
 // legend, bands of Y axes, the X axis (linear, log, date or custom ticks), grids, curves, bars,
 // points, annotations, and polar charts. Curves are reduced to their pixel columns first, so the
-// cost of a paint is bounded by the output's width, not by the number of points.
+// cost of a paint is bounded by the output's width, not by the number of points. The sources go by
+// what they draw: ChartTitles.cpp (titles, text lines, legend), ChartAxes.cpp, ChartGrid.cpp,
+// ChartCurves.cpp (lines, bars, points, annotations) and ChartPolar.cpp; ChartRenderer.cpp holds
+// the whole layout and paint.
 #pragma once
 
 #include <QColor>
@@ -15,11 +18,11 @@
 #include <vector>
 
 #include "chart/ChartLimits.h"
-#include "chart/MinMaxReduction.h"
 #include "chart/SubsetSummary.h"
 #include "shell/chart/AxisLayout.h"
 
 class ChartPropertyStore;
+class QFontMetricsF;
 class QPainter;
 
 struct ChartYAxis {
@@ -108,8 +111,17 @@ private:
 
     void LayoutTexts(ChartLayout& layout, const Fonts& fonts, QRectF& inner) const;
     void LayoutLegend(ChartLayout& layout, const Fonts& fonts, QRectF& inner) const;
-    void LayoutAxes(ChartLayout& layout, const Fonts& fonts, QRectF inner) const;
     void LayoutPolar(ChartLayout& layout, const Fonts& fonts, QRectF inner) const;
+    // The Cartesian layout: the work axes of each band, the Y axes with their ranges, the X range
+    // and custom ticks, the bands' rectangles with the axes' maps and label areas, the X ticks.
+    void LayoutAxes(ChartLayout& layout, const Fonts& fonts, QRectF inner) const;
+    std::vector<std::vector<int>> BandAxes() const;
+    void MakeYAxes(ChartLayout& layout, const std::vector<std::vector<int>>& bandAxes) const;
+    void LayoutXRange(ChartLayout& layout) const;
+    void YTicks(ChartYAxis& y, double length, const QFontMetricsF& fm) const;
+    void PlaceBands(ChartLayout& layout, const Fonts& fonts, const QRectF& inner,
+                    const std::vector<std::vector<int>>& bandAxes) const;
+    void LayoutXTicks(ChartLayout& layout, const Fonts& fonts) const;
     std::vector<int> LegendSubsets() const;
     QColor SubsetColor(int subset) const;
     int SubsetStyle(int subset) const;
