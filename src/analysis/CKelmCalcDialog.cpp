@@ -29,11 +29,6 @@ constexpr const char* kDerivedFile = "DERIVED";
 constexpr std::size_t kNameChars = 63;
 constexpr std::size_t kTagChars = 5;
 
-std::string Cut(std::string text, std::size_t chars) {
-    if (text.size() > chars) text.resize(chars);
-    return text;
-}
-
 void CodingError(CWnd* owner, const char* text) {
     GetUi().MessageBox(owner, "KELM - Coding Error", text, MB_OK | MB_ICONEXCLAMATION);
 }
@@ -94,7 +89,7 @@ std::string CalcResultTag(int nameId, const std::string& firstTag, int fftType) 
     // The coherence result is a trend, tagged as the transfer function's.
     case CALC_TRANSFER_FUNCTION:
     case CALC_COHERENCE_FUNCTION: return TAG_SCAN;
-    default: return Cut(firstTag, kTagChars);
+    default: return CutToBytes(firstTag, kTagChars);
     }
 }
 
@@ -175,7 +170,7 @@ void CKelmCalcDialog::OnOperationChange() {
     if (row < 0) return;
     row_ = row;
     const CalcOperationRow& r = CalcOperationTable[row];
-    SetDlgItemText(IDC_RESULT_TAG, CalcResultTag(r.nameId, Cut(item->GetKindTag(), kTagChars), GetCalcParams().fft.type));
+    SetDlgItemText(IDC_RESULT_TAG, CalcResultTag(r.nameId, CutToBytes(item->GetKindTag(), kTagChars), GetCalcParams().fft.type));
     EnableDlgItem(IDC_OPTIONS, r.hasOptions != 0);
     const int column = KindColumn(item->GetKind());
     EnableDlgItem(IDC_DO, column >= 0 && r.accepted[column] != 0);
@@ -196,12 +191,12 @@ void CKelmCalcDialog::OnCurve() {
 }
 
 bool CKelmCalcDialog::CheckResultName(ResultName& out) {
-    for (int i = 0; i < 4; ++i) out.name[i] = Cut(GetDlgItemText(IDC_NAME1 + i), kNameChars);
+    for (int i = 0; i < 4; ++i) out.name[i] = CutToBytes(GetDlgItemText(IDC_NAME1 + i), kNameChars);
     if (out.name[0].empty() && out.name[1].empty()) {
         MessageBoxFromIds(this, BEEP_DEFAULT, kCaptionKelm, MB_OK | MB_ICONEXCLAMATION, kInvalidName);
         return false;
     }
-    out.tag = Cut(GetDlgItemText(IDC_RESULT_TAG), kTagChars);
+    out.tag = CutToBytes(GetDlgItemText(IDC_RESULT_TAG), kTagChars);
     ATOM key = Stack::MakeName(kDerivedFile, out.name[0], out.name[1], out.name[2], out.name[3], out.tag);
     const bool taken = stack_.FindByName(key) != nullptr;
     AtomDelete(key);

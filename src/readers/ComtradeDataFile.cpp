@@ -56,11 +56,6 @@ LineRead ReadCfgLine(std::FILE* file, std::string& line) {
     return any ? LineRead::Line : LineRead::End;
 }
 
-std::string Cut(std::string text, std::size_t chars) {
-    if (text.size() > chars) text.resize(chars);
-    return text;
-}
-
 // Bytes from the stream's position to its end (the position is kept); -1 when it cannot tell.
 long long BytesLeft(std::FILE* file) {
     const off_t here = ::ftello(file);
@@ -486,8 +481,8 @@ bool ComtradeDataFile::ReadHeader(std::FILE* file) {
         CommaFieldTokenizer fields(line);
         auto date = fields.Next();
         auto time = date ? fields.Next() : std::nullopt;
-        *pair[0] = date ? Cut(*date, kDateTimeChars) : LoadString(IDS_INVALID_DATE);
-        *pair[1] = time ? Cut(*time, kDateTimeChars) : LoadString(IDS_INVALID_TIME);
+        *pair[0] = date ? CutToBytes(*date, kDateTimeChars) : LoadString(IDS_INVALID_DATE);
+        *pair[1] = time ? CutToBytes(*time, kDateTimeChars) : LoadString(IDS_INVALID_TIME);
     }
 
     // The file type; the 32-bit forms of the 2013 revision are not read (as ASCII they would
@@ -527,7 +522,7 @@ ComtradeNames ComtradeDataFile::GetChannelNames(std::size_t channel) const {
     const auto number = static_cast<std::int32_t>(ch.number);
     if (!IsAnalog(channel)) {
         names.name1 = StrPrintf("%d", number);
-        names.name2 = Cut(id, kNameChars);
+        names.name2 = CutToBytes(id, kNameChars);
     } else if (IsStackNameForm(id)) {
         // Written by our own writer: the name parts come back as they stand, padding included.
         names.name1 = id.substr(1, 8);
@@ -538,9 +533,9 @@ ComtradeNames ComtradeDataFile::GetChannelNames(std::size_t channel) const {
         names.kindTag = id.substr(51, 4);
     } else {
         names.name1 = StrPrintf("%d_%c", number, ch.phase);
-        names.name2 = Cut(id, kNameChars);
-        names.name3 = Cut(AtomGetName(ch.component), kNameChars);
-        names.name4 = Cut(AtomGetName(ch.units), kNameChars);
+        names.name2 = CutToBytes(id, kNameChars);
+        names.name3 = CutToBytes(AtomGetName(ch.component), kNameChars);
+        names.name4 = CutToBytes(AtomGetName(ch.units), kNameChars);
     }
     return names;
 }
