@@ -12,18 +12,12 @@
 #include "analysis/CalcParams.h"
 #include "common/KelmHelpers.h"
 #include "platform/Ui.h"
+#include "res/StringIds.h"
 #include "stack/Stack.h"
 #include "stack/StackObject.h"
 
 namespace {
 
-constexpr int kCaptionKelm = 1998;
-constexpr int kCaptionLongName = 1999;
-constexpr int kNameExists = 2050;
-constexpr int kInvalidName = 2061;
-constexpr int kNeedsTwoCurves = 2069;
-constexpr int kReallyExit = 2090;
-constexpr int kNoPerUnitBase = 2107;
 
 constexpr const char* kDerivedFile = "DERIVED";
 constexpr std::size_t kNameChars = 63;
@@ -193,7 +187,7 @@ void CKelmCalcDialog::OnCurve() {
 bool CKelmCalcDialog::CheckResultName(ResultName& out) {
     for (int i = 0; i < 4; ++i) out.name[i] = CutToBytes(GetDlgItemText(IDC_NAME1 + i), kNameChars);
     if (out.name[0].empty() && out.name[1].empty()) {
-        MessageBoxFromIds(this, BEEP_DEFAULT, kCaptionKelm, MB_OK | MB_ICONEXCLAMATION, kInvalidName);
+        MessageBoxFromIds(this, BEEP_DEFAULT, IDS_SHORT_NAME, MB_OK | MB_ICONEXCLAMATION, IDS_INVALID_STACK_NAME);
         return false;
     }
     out.tag = CutToBytes(GetDlgItemText(IDC_RESULT_TAG), kTagChars);
@@ -201,7 +195,7 @@ bool CKelmCalcDialog::CheckResultName(ResultName& out) {
     const bool taken = stack_.FindByName(key) != nullptr;
     AtomDelete(key);
     if (taken) {
-        MessageBoxFromIds(this, BEEP_DEFAULT, kCaptionKelm, MB_OK | MB_ICONEXCLAMATION, kNameExists, "");
+        MessageBoxFromIds(this, BEEP_DEFAULT, IDS_SHORT_NAME, MB_OK | MB_ICONEXCLAMATION, IDS_NAME_EXISTS, "");
         return false;
     }
     return true;
@@ -221,7 +215,7 @@ bool CKelmCalcDialog::GetArguments(StackObject*& first, StackObject*& other, flo
     const int row = second_.GetCurSel();
     if (row >= 0) other = second_.ItemAt(row);
     if (!other) {
-        MessageBoxFromIds(this, BEEP_DEFAULT, kCaptionKelm, MB_OK | MB_ICONEXCLAMATION, kNeedsTwoCurves);
+        MessageBoxFromIds(this, BEEP_DEFAULT, IDS_SHORT_NAME, MB_OK | MB_ICONEXCLAMATION, IDS_NEEDS_TWO_CURVES);
         return false;
     }
     return true;
@@ -298,7 +292,7 @@ void CKelmCalcDialog::OnDo() {
     float constant = 0.0f;
     if (!GetArguments(first, other, constant)) return;
     if (nameId == CALC_PROB_DIST && first->bases[0].perUnitize == 0) {
-        MessageBoxFromIds(this, BEEP_DEFAULT, kCaptionLongName, MB_OK | MB_ICONEXCLAMATION, kNoPerUnitBase);
+        MessageBoxFromIds(this, BEEP_DEFAULT, IDS_LONG_NAME, MB_OK | MB_ICONEXCLAMATION, IDS_NO_PER_UNIT_BASE);
         return;
     }
 
@@ -313,7 +307,7 @@ void CKelmCalcDialog::OnDo() {
 }
 
 void CKelmCalcDialog::OnOK() {
-    if (!done_ && MessageBoxFromIds(this, BEEP_DEFAULT, kCaptionLongName, MB_YESNO | MB_ICONQUESTION, kReallyExit) ==
+    if (!done_ && MessageBoxFromIds(this, BEEP_DEFAULT, IDS_LONG_NAME, MB_YESNO | MB_ICONQUESTION, IDS_REALLY_EXIT) ==
                       IDNO)
         return;
     EndDialog(IDOK);

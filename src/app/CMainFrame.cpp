@@ -235,7 +235,7 @@ DataFile* CMainFrame::OpenDataFileDialog() {
         MessageBoxFromIds(this, BEEP_DEFAULT, IDS_LONG_NAME, MB_ICONEXCLAMATION, IDS_WRONG_FILE_TYPE);
     } else if (error != 0) {
         const std::string title = FileTitle(path);
-        MessageBoxFromIds(this, BEEP_DEFAULT, IDS_LONG_NAME, MB_ICONEXCLAMATION, 2016, title.c_str());
+        MessageBoxFromIds(this, BEEP_DEFAULT, IDS_LONG_NAME, MB_ICONEXCLAMATION, IDS_ERROR_READING_FILE, title.c_str());
     }
     return nullptr;
 }
@@ -626,8 +626,9 @@ void CMainFrame::OnFileExport() {
         const char* extension;
         int typeId;
     };
-    static const Type kGraphTypes[] = {{".wmf", 2404}, {".txt", 2400}, {".csv", 2402},
-                                       {".cfg", 2405}, {".pqd", 2407}, {".cfg", 2408}};
+    static const Type kGraphTypes[] = {{".wmf", EXPORT_METAFILE},  {".txt", EXPORT_TABBED_TEXT},
+                                       {".csv", EXPORT_COMMA_SEPARATED}, {".cfg", EXPORT_COMTRADE},
+                                       {".pqd", EXPORT_PQDIF},     {".cfg", EXPORT_PQDIF_CONFIG}};
     static const Type kTableTypes[] = {{".txt", 0}, {".csv", 1}};
     if (index < 1 || index > filterCount) {
         GetUi().MessageBox(this, "", "Wrong file type", MB_OK | MB_ICONEXCLAMATION);

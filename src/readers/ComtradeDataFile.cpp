@@ -22,11 +22,6 @@
 
 namespace {
 
-constexpr int IDS_ERROR_READING_FILE = 2016;
-constexpr int IDS_SHORT_DATA_FILE = 2037;
-constexpr int IDS_INVALID_DATE = 2071;
-constexpr int IDS_INVALID_TIME = 2072;
-
 constexpr std::size_t kDateTimeChars = 11;
 constexpr std::size_t kNameChars = 63;
 
