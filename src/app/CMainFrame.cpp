@@ -97,7 +97,7 @@ bool IsWebPageCommand(int id) {
     }
 }
 
-// Commands whose part of the program is still to come: always enabled by their rule, they say so.
+// Commands of what KELM does not do yet (README): enabled by their rule, they say so.
 bool IsNotYetBuilt(int id) {
     switch (id) {
         case ID_FILE_BUILD_SOS_FILE:
@@ -579,7 +579,7 @@ void CMainFrame::RunGraphCommand(int commandId) {
         case ID_GRAPH_AUTOSCALE: doc->OnAutoscale(); return;
         case ID_GRAPH_CROSSHAIR: doc->OnCrosshairMode(); return;
         case ID_GRAPH_EDIT_CHART_PROPERTIES: doc->OnEditChartProperties(); return;
-        default: NotAvailable(commandId); return;  // the scale, grid and text dialogs are still to come
+        default: NotAvailable(commandId); return;  // the graph scale, grid and text dialogs
     }
 }
 

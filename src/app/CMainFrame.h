@@ -115,7 +115,7 @@ public:
     void BrowseUrl(const std::string& address);
     // The address a web-page command opens: [Web Pages] in the INI file, else the built-in one.
     std::string WebAddress(int commandId) const;
-    // A command whose part of the program is still to come.
+    // A command of what KELM does not do yet (README): it says so.
     void NotAvailable(int commandId);
     void ShowNotAvailable(const std::string& what);
 

@@ -269,7 +269,7 @@ int CGraphDoc::Export(const std::string& path, int typeId) {
         return WriteComtrade(path, items);
     case EXPORT_PQDIF:
     case EXPORT_PQDIF_CONFIG: {
-        // Their writers are not part of this build yet.
+        // PQDIF export: not in KELM yet.
         FrameServices* frame = GetFrameServices();
         const std::string what = LoadString(typeId);
         MessageBoxFromIds(frame ? frame->GetFrameWindow() : nullptr, BEEP_DEFAULT, IDS_LONG_NAME,

@@ -351,7 +351,7 @@ TEST_F(FrameTest, DocumentsAreMadeByTheirExactName) {
     EXPECT_TRUE(env.windows.Windows().empty());
     EXPECT_EQ(host.title, "KELM, Quarnel");
 
-    // A kind still to come says so.
+    // A kind KELM does not have yet says so.
     app.Templates()[1].createDocument = nullptr;
     env.ui.QueueAnswer(IDOK);
     EXPECT_EQ(frame.CreateNamedDocument(kTableDocument, ".", "t"), nullptr);

@@ -196,7 +196,7 @@ TEST_F(GraphFrameTest, TheGraphMenuActsOnTheActiveGraph) {
     EXPECT_TRUE(third != picked[0] && third != picked[1]);
     EXPECT_EQ(third->GetDocumentCount(), 1u);
 
-    // The dialogs still to come say so.
+    // The scale, grid and text dialogs KELM does not have yet say so.
     for (int id : {ID_GRAPH_SCALE, ID_GRAPH_GRID, ID_GRAPH_TEXT}) {
         env.ui.QueueAnswer(IDOK);
         const std::size_t before = env.ui.messages.size();
