@@ -15,14 +15,23 @@
 
 using namespace chartpaint;
 
+namespace {
+
+// The axis a subset is drawn against: its own, or the right axis for the subsets it holds.
+const ChartYAxis& DrawnAgainst(const ChartPropertyStore& store, const ChartLayout& layout, const ChartYAxis& axis,
+                               int subset) {
+    return store.IsOnRightAxis(subset) && layout.rightAxis >= 0 ? layout.yAxes[layout.rightAxis] : axis;
+}
+
+}  // namespace
+
 void ChartRenderer::PaintLine(QPainter& painter, const ChartLayout& layout, const ChartYAxis& axis, int subset,
                               const QPen& pen, const QRectF& clip) const {
     const bool doubles = store_.GetInt(CHART_USE_XDATA_DOUBLE) == 1;
     const std::span<const float> y = store_.SubsetFloats(CHART_YDATA, subset);
     const SubsetSummary* summary = subset < int(summaries_.size()) ? &summaries_[subset] : nullptr;
     if (!summary || summary->count <= 0) return;
-    const ChartYAxis* yAxis = &axis;
-    if (store_.IsOnRightAxis(subset) && layout.rightAxis >= 0) yAxis = &layout.yAxes[layout.rightAxis];
+    const ChartYAxis* yAxis = &DrawnAgainst(store_, layout, axis, subset);
 
     // Columns in device pixels, so a print or a picture keeps its full detail.
     const QTransform t = painter.combinedTransform();
@@ -60,8 +69,7 @@ void ChartRenderer::PaintBars(QPainter& painter, const ChartLayout& layout, cons
                               const QColor& color, const QRectF& clip) const {
     const SubsetSummary* summary = subset < int(summaries_.size()) ? &summaries_[subset] : nullptr;
     if (!summary || summary->count <= 0) return;
-    const ChartYAxis* yAxis = &axis;
-    if (store_.IsOnRightAxis(subset) && layout.rightAxis >= 0) yAxis = &layout.yAxes[layout.rightAxis];
+    const ChartYAxis* yAxis = &DrawnAgainst(store_, layout, axis, subset);
     const int a = std::max(0, axis.index);
     double width = store_.IntAt(CHART_BAR_WIDTH_MODE, a) == 1 ? store_.NumberAt(CHART_BAR_WIDTH, a)
                                                               : (summary->smallestXStep > 0 ? 0.8 * summary->smallestXStep : 1.0);
@@ -70,12 +78,8 @@ void ChartRenderer::PaintBars(QPainter& painter, const ChartLayout& layout, cons
     if (yAxis->map.log || !(0 >= yAxis->map.lo && 0 <= yAxis->map.hi)) base = yAxis->map.lo;
     const double baseY = std::clamp(yAxis->map.ToDevice(base), clip.top(), clip.bottom());
 
-    const bool doubles = store_.GetInt(CHART_USE_XDATA_DOUBLE) == 1;
-    const std::span<const float> y = store_.SubsetFloats(CHART_YDATA, subset);
-    const std::span<const float> xf = doubles ? std::span<const float>() : store_.SubsetFloats(CHART_XDATA, subset);
-    const std::span<const double> xd = doubles ? store_.SubsetDoubles(CHART_XDATA_DOUBLE, subset) : std::span<const double>();
-    const std::size_t n = std::size_t(summary->count);
-    const double xMissing = store_.NumberAt(CHART_NULL_X, 0), yMissing = store_.NumberAt(CHART_NULL_Y, 0);
+    const SubsetPoints points(store_, subset, summary->count);
+    const std::size_t n = points.Count();
 
     // More bars than columns: each column shows the span of its bars.
     const double columns = clip.width();
@@ -86,9 +90,9 @@ void ChartRenderer::PaintBars(QPainter& painter, const ChartLayout& layout, cons
         const int cols = std::max(1, int(std::ceil(columns)));
         std::vector<double> lo(cols, std::numeric_limits<double>::infinity()), hi(cols, -std::numeric_limits<double>::infinity());
         for (std::size_t i = 0; i < n; ++i) {
-            const double x = doubles ? xd[i] : double(xf[i]);
-            const float v = y[i];
-            if (std::isnan(x) || x == xMissing || std::isnan(v) || double(v) == yMissing || v == float(yMissing)) continue;
+            double x;
+            float v;
+            if (!points.At(i, x, v)) continue;
             const double px = layout.xMap.ToDevice(x) - clip.left();
             if (!(px >= 0 && px < cols)) continue;
             const int c = int(px);
@@ -110,9 +114,9 @@ void ChartRenderer::PaintBars(QPainter& painter, const ChartLayout& layout, cons
     }
     QVector<QRectF> rects;
     for (std::size_t i = 0; i < n; ++i) {
-        const double x = doubles ? xd[i] : double(xf[i]);
-        const float v = y[i];
-        if (std::isnan(x) || x == xMissing || std::isnan(v) || double(v) == yMissing || v == float(yMissing)) continue;
+        double x;
+        float v;
+        if (!points.At(i, x, v)) continue;
         double left = layout.xMap.ToDevice(x - width / 2), right = layout.xMap.ToDevice(x + width / 2);
         if (layout.xMap.log && !(x - width / 2 > 0)) left = layout.xMap.ToDevice(x) - 1;
         if (!std::isfinite(left) || !std::isfinite(right)) continue;
@@ -136,14 +140,9 @@ void ChartRenderer::PaintPoints(QPainter& painter, const ChartLayout& layout, co
                                 const QColor& color, const QRectF& clip) const {
     const SubsetSummary* summary = subset < int(summaries_.size()) ? &summaries_[subset] : nullptr;
     if (!summary || summary->count <= 0) return;
-    const ChartYAxis* yAxis = &axis;
-    if (store_.IsOnRightAxis(subset) && layout.rightAxis >= 0) yAxis = &layout.yAxes[layout.rightAxis];
-    const bool doubles = store_.GetInt(CHART_USE_XDATA_DOUBLE) == 1;
-    const std::span<const float> y = store_.SubsetFloats(CHART_YDATA, subset);
-    const std::span<const float> xf = doubles ? std::span<const float>() : store_.SubsetFloats(CHART_XDATA, subset);
-    const std::span<const double> xd = doubles ? store_.SubsetDoubles(CHART_XDATA_DOUBLE, subset) : std::span<const double>();
-    const std::size_t n = std::size_t(summary->count);
-    const double xMissing = store_.NumberAt(CHART_NULL_X, 0), yMissing = store_.NumberAt(CHART_NULL_Y, 0);
+    const ChartYAxis* yAxis = &DrawnAgainst(store_, layout, axis, subset);
+    const SubsetPoints points(store_, subset, summary->count);
+    const std::size_t n = points.Count();
     const double size = 3.2 * layout.unitsPerPoint;
     // One square per cell of half its size: drawing cost stays bounded by the plot's area.
     const double cell = std::max(size / 2, 1.0);
@@ -151,9 +150,9 @@ void ChartRenderer::PaintPoints(QPainter& painter, const ChartLayout& layout, co
     std::vector<bool> used(std::size_t(cw) * std::size_t(ch), false);
     QVector<QRectF> rects;
     for (std::size_t i = 0; i < n; ++i) {
-        const double x = doubles ? xd[i] : double(xf[i]);
-        const float v = y[i];
-        if (std::isnan(x) || x == xMissing || std::isnan(v) || double(v) == yMissing || v == float(yMissing)) continue;
+        double x;
+        float v;
+        if (!points.At(i, x, v)) continue;
         const double px = layout.xMap.ToDevice(x), py = yAxis->map.ToDevice(v);
         if (!(px >= clip.left() && px <= clip.right() && py >= clip.top() && py <= clip.bottom())) continue;
         const int cx = std::min(cw - 1, int((px - clip.left()) / cell)), cy = std::min(ch - 1, int((py - clip.top()) / cell));

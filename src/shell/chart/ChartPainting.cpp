@@ -7,7 +7,9 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 
+#include "chart/ChartPropertyStore.h"
 #include "shell/ShellSupport.h"
 
 namespace chartpaint {
@@ -152,6 +154,23 @@ QPen GridPen(const QColor& foreground, const QColor& background, int style, doub
     if (style == 3) pen.setDashPattern({5, 3});
     if (minor && style != 2) pen.setDashPattern({1.0, 2.5});
     return pen;
+}
+
+SubsetPoints::SubsetPoints(const ChartPropertyStore& store, int subset, std::int64_t count)
+    : doubles_(store.GetInt(CHART_USE_XDATA_DOUBLE) == 1),
+      xMissing_(store.NumberAt(CHART_NULL_X, 0)),
+      yMissing_(store.NumberAt(CHART_NULL_Y, 0)) {
+    y_ = store.SubsetFloats(CHART_YDATA, subset);
+    if (doubles_) xd_ = store.SubsetDoubles(CHART_XDATA_DOUBLE, subset);
+    else xf_ = store.SubsetFloats(CHART_XDATA, subset);
+    const std::size_t written = std::min(y_.size(), doubles_ ? xd_.size() : xf_.size());
+    count_ = count > 0 ? std::min(written, std::size_t(count)) : 0;
+}
+
+bool SubsetPoints::At(std::size_t i, double& x, float& y) const {
+    x = doubles_ ? xd_[i] : double(xf_[i]);
+    y = y_[i];
+    return !(std::isnan(x) || x == xMissing_ || std::isnan(y) || double(y) == yMissing_ || y == float(yMissing_));
 }
 
 }  // namespace chartpaint

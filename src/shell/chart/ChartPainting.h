@@ -12,10 +12,14 @@
 #include <QSizeF>
 #include <QString>
 
+#include <cstddef>
+#include <cstdint>
 #include <limits>
+#include <span>
 #include <string>
 #include <vector>
 
+class ChartPropertyStore;
 class QPaintDevice;
 class QPainter;
 
@@ -65,6 +69,23 @@ private:
 };
 double MeasuringDpi();
 QFontMetricsF Metrics(const QFont& font);
+
+// One subset's points as the painting reads them: X from the doubles or the floats, a point
+// missing when either value is NaN or its marker.
+class SubsetPoints {
+public:
+    SubsetPoints(const ChartPropertyStore& store, int subset, std::int64_t count);
+    std::size_t Count() const { return count_; }
+    // The point; false when it is missing.
+    bool At(std::size_t i, double& x, float& y) const;
+
+private:
+    std::span<const float> y_, xf_;
+    std::span<const double> xd_;
+    bool doubles_;
+    double xMissing_, yMissing_;
+    std::size_t count_;
+};
 
 // Grid style 0 thin, 1 thick, 2 dotted, 3 dashed; minor lines lighter and dotted.
 QPen GridPen(const QColor& foreground, const QColor& background, int style, double upp, bool minor);

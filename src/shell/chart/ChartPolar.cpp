@@ -97,21 +97,16 @@ void ChartRenderer::PaintPolar(QPainter& painter, const ChartLayout& layout, con
     QPainterPath circle;
     circle.addEllipse(c, R + 1, R + 1);
     painter.setClipPath(circle);
-    const bool doubles = store_.GetInt(CHART_USE_XDATA_DOUBLE) == 1;
-    const double xMissing = store_.NumberAt(CHART_NULL_X, 0), yMissing = store_.NumberAt(CHART_NULL_Y, 0);
     const int method = store_.IntAt(CHART_PLOT_METHOD, 0);
     for (int s : r.subsets) {
         if (s >= int(summaries_.size()) || summaries_[s].count <= 0) continue;
-        const std::size_t n = std::size_t(summaries_[s].count);
-        const std::span<const float> y = store_.SubsetFloats(CHART_YDATA, s);
-        const std::span<const float> xf = doubles ? std::span<const float>() : store_.SubsetFloats(CHART_XDATA, s);
-        const std::span<const double> xd = doubles ? store_.SubsetDoubles(CHART_XDATA_DOUBLE, s) : std::span<const double>();
+        const SubsetPoints points(store_, s, summaries_[s].count);
         std::vector<QPointF> pts;
         QPoint lastPixel(INT_MIN, INT_MIN);
-        for (std::size_t i = 0; i < n; ++i) {
-            const double x = doubles ? xd[i] : double(xf[i]);
-            const float v = y[i];
-            if (std::isnan(x) || x == xMissing || std::isnan(v) || double(v) == yMissing || v == float(yMissing)) {
+        for (std::size_t i = 0; i < points.Count(); ++i) {
+            double x;
+            float v;
+            if (!points.At(i, x, v)) {
                 if (!pts.empty() && !std::isnan(pts.back().x())) pts.emplace_back(kNaN, kNaN);
                 lastPixel = QPoint(INT_MIN, INT_MIN);
                 continue;
