@@ -10,8 +10,8 @@
 
 #include "export/ComtradeWriter.h"
 #include "export/DelimitedTextWriter.h"
-#include "platform/ScriptedUi.h"
 #include "stack/WaveStackObject.h"
+#include "support/ScriptedUi.h"
 
 namespace {
 

@@ -13,11 +13,12 @@
 #include "common/FrameServices.h"
 #include "fuzz/FuzzChecks.h"
 #include "platform/AtomTable.h"
-#include "platform/ScriptedUi.h"
 #include "readers/ComtradeDataFile.h"
 #include "readers/LoadDialog.h"
 #include "stack/Stack.h"
 #include "stack/StackObject.h"
+#include "support/ScriptedUi.h"
+#include "support/TestFrameServices.h"
 
 namespace {
 

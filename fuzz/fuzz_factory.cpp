@@ -12,10 +12,11 @@
 #include <string_view>
 
 #include "common/FrameServices.h"
-#include "platform/ScriptedUi.h"
 #include "readers/DataFile.h"
 #include "readers/DataFileFactory.h"
 #include "readers/FileTypeTable.h"
+#include "support/ScriptedUi.h"
+#include "support/TestFrameServices.h"
 
 namespace {
 

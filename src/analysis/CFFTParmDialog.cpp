@@ -56,8 +56,7 @@ void CFFTParmDialog::OnOK() {
     params.start = float(GetDlgItemDouble(this, IDC_START));
     params.cycles = ClampCycles(ParseDialogUnsigned(GetDlgItemText(IDC_CYCLES)));
 
-    std::string text = GetDlgItemText(IDC_ITEM);
-    if (text.size() > kItemChars) text.resize(kItemChars);
+    const std::string text = CutToBytes(GetDlgItemText(IDC_ITEM), kItemChars);
     for (int i = 0; i < 4; ++i) {
         if (EqualNoCase(text, kItemNames[i])) {
             params.item = -(i + 1);

@@ -12,27 +12,16 @@
 #include "analysis/CalcParams.h"
 #include "common/KelmHelpers.h"
 #include "platform/Ui.h"
+#include "res/StringIds.h"
 #include "stack/Stack.h"
 #include "stack/StackObject.h"
 
 namespace {
 
-constexpr int kCaptionKelm = 1998;
-constexpr int kCaptionLongName = 1999;
-constexpr int kNameExists = 2050;
-constexpr int kInvalidName = 2061;
-constexpr int kNeedsTwoCurves = 2069;
-constexpr int kReallyExit = 2090;
-constexpr int kNoPerUnitBase = 2107;
 
 constexpr const char* kDerivedFile = "DERIVED";
 constexpr std::size_t kNameChars = 63;
 constexpr std::size_t kTagChars = 5;
-
-std::string Cut(std::string text, std::size_t chars) {
-    if (text.size() > chars) text.resize(chars);
-    return text;
-}
 
 void CodingError(CWnd* owner, const char* text) {
     GetUi().MessageBox(owner, "KELM - Coding Error", text, MB_OK | MB_ICONEXCLAMATION);
@@ -94,7 +83,7 @@ std::string CalcResultTag(int nameId, const std::string& firstTag, int fftType) 
     // The coherence result is a trend, tagged as the transfer function's.
     case CALC_TRANSFER_FUNCTION:
     case CALC_COHERENCE_FUNCTION: return TAG_SCAN;
-    default: return Cut(firstTag, kTagChars);
+    default: return CutToBytes(firstTag, kTagChars);
     }
 }
 
@@ -175,7 +164,7 @@ void CKelmCalcDialog::OnOperationChange() {
     if (row < 0) return;
     row_ = row;
     const CalcOperationRow& r = CalcOperationTable[row];
-    SetDlgItemText(IDC_RESULT_TAG, CalcResultTag(r.nameId, Cut(item->GetKindTag(), kTagChars), GetCalcParams().fft.type));
+    SetDlgItemText(IDC_RESULT_TAG, CalcResultTag(r.nameId, CutToBytes(item->GetKindTag(), kTagChars), GetCalcParams().fft.type));
     EnableDlgItem(IDC_OPTIONS, r.hasOptions != 0);
     const int column = KindColumn(item->GetKind());
     EnableDlgItem(IDC_DO, column >= 0 && r.accepted[column] != 0);
@@ -196,17 +185,17 @@ void CKelmCalcDialog::OnCurve() {
 }
 
 bool CKelmCalcDialog::CheckResultName(ResultName& out) {
-    for (int i = 0; i < 4; ++i) out.name[i] = Cut(GetDlgItemText(IDC_NAME1 + i), kNameChars);
+    for (int i = 0; i < 4; ++i) out.name[i] = CutToBytes(GetDlgItemText(IDC_NAME1 + i), kNameChars);
     if (out.name[0].empty() && out.name[1].empty()) {
-        MessageBoxFromIds(this, BEEP_DEFAULT, kCaptionKelm, MB_OK | MB_ICONEXCLAMATION, kInvalidName);
+        MessageBoxFromIds(this, BEEP_DEFAULT, IDS_SHORT_NAME, MB_OK | MB_ICONEXCLAMATION, IDS_INVALID_STACK_NAME);
         return false;
     }
-    out.tag = Cut(GetDlgItemText(IDC_RESULT_TAG), kTagChars);
+    out.tag = CutToBytes(GetDlgItemText(IDC_RESULT_TAG), kTagChars);
     ATOM key = Stack::MakeName(kDerivedFile, out.name[0], out.name[1], out.name[2], out.name[3], out.tag);
     const bool taken = stack_.FindByName(key) != nullptr;
     AtomDelete(key);
     if (taken) {
-        MessageBoxFromIds(this, BEEP_DEFAULT, kCaptionKelm, MB_OK | MB_ICONEXCLAMATION, kNameExists, "");
+        MessageBoxFromIds(this, BEEP_DEFAULT, IDS_SHORT_NAME, MB_OK | MB_ICONEXCLAMATION, IDS_NAME_EXISTS, "");
         return false;
     }
     return true;
@@ -226,7 +215,7 @@ bool CKelmCalcDialog::GetArguments(StackObject*& first, StackObject*& other, flo
     const int row = second_.GetCurSel();
     if (row >= 0) other = second_.ItemAt(row);
     if (!other) {
-        MessageBoxFromIds(this, BEEP_DEFAULT, kCaptionKelm, MB_OK | MB_ICONEXCLAMATION, kNeedsTwoCurves);
+        MessageBoxFromIds(this, BEEP_DEFAULT, IDS_SHORT_NAME, MB_OK | MB_ICONEXCLAMATION, IDS_NEEDS_TWO_CURVES);
         return false;
     }
     return true;
@@ -303,7 +292,7 @@ void CKelmCalcDialog::OnDo() {
     float constant = 0.0f;
     if (!GetArguments(first, other, constant)) return;
     if (nameId == CALC_PROB_DIST && first->bases[0].perUnitize == 0) {
-        MessageBoxFromIds(this, BEEP_DEFAULT, kCaptionLongName, MB_OK | MB_ICONEXCLAMATION, kNoPerUnitBase);
+        MessageBoxFromIds(this, BEEP_DEFAULT, IDS_LONG_NAME, MB_OK | MB_ICONEXCLAMATION, IDS_NO_PER_UNIT_BASE);
         return;
     }
 
@@ -318,7 +307,7 @@ void CKelmCalcDialog::OnDo() {
 }
 
 void CKelmCalcDialog::OnOK() {
-    if (!done_ && MessageBoxFromIds(this, BEEP_DEFAULT, kCaptionLongName, MB_YESNO | MB_ICONQUESTION, kReallyExit) ==
+    if (!done_ && MessageBoxFromIds(this, BEEP_DEFAULT, IDS_LONG_NAME, MB_YESNO | MB_ICONQUESTION, IDS_REALLY_EXIT) ==
                       IDNO)
         return;
     EndDialog(IDOK);

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "analysis/CKelmCalcDialog.h"
 #include "app/AppHost.h"
 #include "app/CFileAssocDlg.h"
 #include "app/CFileView.h"
@@ -33,16 +34,9 @@
 #include "stack/Stack.h"
 #include "stack/StackObject.h"
 
-// The calculator joins as soon as its dialog is built.
-#if __has_include("analysis/CKelmCalcDialog.h")
-#include "analysis/CKelmCalcDialog.h"
-#define KELM_HAVE_CALCULATOR 1
-#endif
-
 namespace {
 
 constexpr const char* kGeneral = "General";
-constexpr int kDisplayLabelSize = 339;  // labels of at most 338 characters
 constexpr int kMruCount = 4;
 
 std::string WorkingDirectory() {
@@ -105,15 +99,12 @@ bool IsWebPageCommand(int id) {
     }
 }
 
-// Commands whose part of the program is still to come: always enabled by their rule, they say so.
+// Commands of what KELM does not do yet (README): enabled by their rule, they say so.
 bool IsNotYetBuilt(int id) {
     switch (id) {
         case ID_FILE_BUILD_SOS_FILE:
         case ID_STACK_UNITS:
         case ID_STACK_BASE_QUANTITIES:
-#ifndef KELM_HAVE_CALCULATOR
-        case ID_STACK_CALC:
-#endif
         case ID_STACK_EXPRESSION:
         case ID_TABLE_SELECT: return true;
         default: return false;
@@ -244,7 +235,7 @@ DataFile* CMainFrame::OpenDataFileDialog() {
         MessageBoxFromIds(this, BEEP_DEFAULT, IDS_LONG_NAME, MB_ICONEXCLAMATION, IDS_WRONG_FILE_TYPE);
     } else if (error != 0) {
         const std::string title = FileTitle(path);
-        MessageBoxFromIds(this, BEEP_DEFAULT, IDS_LONG_NAME, MB_ICONEXCLAMATION, 2016, title.c_str());
+        MessageBoxFromIds(this, BEEP_DEFAULT, IDS_LONG_NAME, MB_ICONEXCLAMATION, IDS_ERROR_READING_FILE, title.c_str());
     }
     return nullptr;
 }
@@ -354,22 +345,23 @@ CKelm32Doc* CMainFrame::CreateNamedDocument(const std::string& name, const std::
     return made;
 }
 
-int CMainFrame::NewGraph() {
-    return NewGraphFromSelection(this, [this](const std::string& title) {
+GraphDocumentFactory CMainFrame::GraphDocuments() {
+    return [this](const std::string& title) {
         return dynamic_cast<CGraphDoc*>(CreateGraphDocument(GetDataFilePath(), title));
-    });
+    };
 }
 
-std::vector<CMainFrame::GraphPlan> CMainFrame::PlanQuickGraphs(const std::vector<StackObject*>& items,
-                                                               std::uint32_t layout, bool split) {
-    std::vector<GraphPlan> plans;
-    auto plan = [&](std::vector<StackObject*> chosen, int graphLayout) {
+int CMainFrame::NewGraph() { return NewGraphFromSelection(this, GraphDocuments()); }
+
+std::vector<GraphRequest> CMainFrame::PlanQuickGraphs(const std::vector<StackObject*>& items, std::uint32_t layout,
+                                                      bool split) {
+    std::vector<GraphRequest> plans;
+    auto plan = [&](std::vector<StackObject*> chosen, std::uint32_t graphLayout) {
         if (chosen.empty()) return;
-        GraphPlan p;
-        p.title = chosen.front()->GetDisplayLabel(kDisplayLabelSize);
-        p.items = std::move(chosen);
-        p.layout = graphLayout;
-        plans.push_back(std::move(p));
+        GraphRequest request;  // X choice 0, Y choice 1, no log, probability or polar axes
+        request.layout = graphLayout;
+        request.items = std::move(chosen);
+        plans.push_back(std::move(request));
     };
     if (split) {
         std::vector<StackObject*> voltages, currents;
@@ -381,17 +373,15 @@ std::vector<CMainFrame::GraphPlan> CMainFrame::PlanQuickGraphs(const std::vector
         }
         plan(std::move(voltages), 0);
         plan(std::move(currents), 0);
-    } else if (layout == 4) {
-        for (StackObject* item : items) plan({item}, 4);
     } else {
-        plan(items, static_cast<int>(layout));
+        plan(items, layout);
     }
     return plans;
 }
 
 int CMainFrame::QuickGraph(const std::vector<StackObject*>& items, std::uint32_t layout, bool split) {
-    // Graph documents are still to come: the plan is kept, the graphs are not made yet.
-    if (!PlanQuickGraphs(items, layout, split).empty()) NotAvailable(ID_GRAPH_NEW_GRAPH);
+    const GraphDocumentFactory create = GraphDocuments();
+    for (const GraphRequest& request : PlanQuickGraphs(items, layout, split)) CreateGraphs(create, request);
     return 1;
 }
 
@@ -570,9 +560,7 @@ bool CMainFrame::OnCommand(int id) {
         case ID_STACK_LOAD: OnStackLoad(); return true;
         case ID_STACK_DISCARD: OnStackDiscard(); return true;
         case ID_STACK_REFRESH: OnStackRefresh(); return true;
-#ifdef KELM_HAVE_CALCULATOR
         case ID_STACK_CALC: RunCalculator(this, *stack_); return true;
-#endif
         case ID_GRAPH_NEW_GRAPH: NewGraph(); return true;
         case ID_WINDOW_CASCADE:
         case ID_WINDOW_TILE_HORZ:
@@ -690,8 +678,9 @@ void CMainFrame::OnFileExport() {
         const char* extension;
         int typeId;
     };
-    static const Type kGraphTypes[] = {{".wmf", 2404}, {".txt", 2400}, {".csv", 2402},
-                                       {".cfg", 2405}, {".pqd", 2407}, {".cfg", 2408}};
+    static const Type kGraphTypes[] = {{".wmf", EXPORT_METAFILE},  {".txt", EXPORT_TABBED_TEXT},
+                                       {".csv", EXPORT_COMMA_SEPARATED}, {".cfg", EXPORT_COMTRADE},
+                                       {".pqd", EXPORT_PQDIF},     {".cfg", EXPORT_PQDIF_CONFIG}};
     static const Type kTableTypes[] = {{".txt", 0}, {".csv", 1}};
     if (index < 1 || index > filterCount) {
         GetUi().MessageBox(this, "", "Wrong file type", MB_OK | MB_ICONEXCLAMATION);

@@ -14,6 +14,7 @@
 #include "app/CommandTarget.h"
 #include "app/DocTemplate.h"
 #include "common/FrameServices.h"
+#include "graph/GraphCommands.h"
 #include "platform/Wnd.h"
 
 class AppHost;
@@ -72,15 +73,13 @@ public:
         return CreateNamedDocument(kGraphDocument, path, title);
     }
     int NewGraph() override;
-    // Which items go to which graph: layout 4 one graph per item, else one of all; with the split,
-    // one graph of the items whose third name part begins with "V", then one of those with "I".
-    struct GraphPlan {
-        std::vector<StackObject*> items;
-        int layout = 0;
-        std::string title;  // the first item's display label
-    };
-    static std::vector<GraphPlan> PlanQuickGraphs(const std::vector<StackObject*>& items, std::uint32_t layout,
-                                                  bool splitByVoltageAndCurrent);
+    // Which items go to which graphs, with X choice 0, Y choice 1 and plain axes: the items with
+    // the layout (4 makes one graph per item); with the split, the items whose third name part
+    // begins with "V" with layout 0, then those with "I".
+    static std::vector<GraphRequest> PlanQuickGraphs(const std::vector<StackObject*>& items, std::uint32_t layout,
+                                                     bool splitByVoltageAndCurrent);
+    // Graphs without a dialog (Edit Paste, the macro verb): titled and placed as New Graph's.
+    // Returns 1.
     int QuickGraph(const std::vector<StackObject*>& items, std::uint32_t layout, bool splitByVoltageAndCurrent);
     // The document of the active window, and its kind; null / "" when none.
     CKelm32Doc* ActiveDocument() const;
@@ -123,7 +122,7 @@ public:
     void BrowseUrl(const std::string& address);
     // The address a web-page command opens: [Web Pages] in the INI file, else the built-in one.
     std::string WebAddress(int commandId) const;
-    // A command whose part of the program is still to come.
+    // A command of what KELM does not do yet (README): it says so.
     void NotAvailable(int commandId);
     void ShowNotAvailable(const std::string& what);
 
@@ -168,6 +167,8 @@ private:
     void StatesChanged();
     CommandTarget* ActiveViewTarget() const;
     void RunGraphCommand(int commandId);
+    // Graph documents with their windows, for the graph commands.
+    GraphDocumentFactory GraphDocuments();
 
     CKelm32App* app_;
     AppHost& host_;

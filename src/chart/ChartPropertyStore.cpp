@@ -4,7 +4,7 @@
 #include <cmath>
 #include <type_traits>
 
-#include "platform/ScriptedUi.h"
+#include "platform/Diagnostics.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ void ChartPropertyStore::Reset() {
 
 const ChartPropertyInfo* ChartPropertyStore::Info(int id) const {
     const ChartPropertyInfo* info = FindChartProperty(id);
-    if (!info) ReportTestFailure("chart property " + std::to_string(id) + " is not in the contract");
+    if (!info) ReportProgrammingError("chart property " + std::to_string(id) + " is not in the contract");
     return info;
 }
 
@@ -57,7 +57,7 @@ const ChartPropertyInfo* ChartPropertyStore::Checked(int id, const char* operati
     const ChartPropertyInfo* info = Info(id);
     if (!info) return nullptr;
     if (std::find(allowed.begin(), allowed.end(), info->type) == allowed.end()) {
-        ReportTestFailure(Describe(*info) + " used through " + operation);
+        ReportProgrammingError(Describe(*info) + " used through " + operation);
         return nullptr;
     }
     return info;
@@ -111,7 +111,7 @@ std::int64_t ChartPropertyStore::DataCapacity() const {
 bool ChartPropertyStore::IndexFits(const ChartPropertyInfo& info, std::int64_t end, const char* operation) const {
     const std::int64_t limit = (info.flags & CHART_DATA) ? DataCapacity() : kMaxElements;
     if (end <= limit) return true;
-    ReportTestFailure(Describe(info) + ": " + operation + " reaches index " + std::to_string(end - 1) +
+    ReportProgrammingError(Describe(info) + ": " + operation + " reaches index " + std::to_string(end - 1) +
                       ", beyond " + std::to_string(limit) + ((info.flags & CHART_DATA) ? " (subsets x points)" : ""));
     return false;
 }
@@ -123,7 +123,7 @@ void ChartPropertyStore::SetInt(int id, std::int32_t value) {
     if (!info) return;
     if (id == CHART_WORK_AXIS) {
         if (value < 0) {
-            ReportTestFailure("work axis " + std::to_string(value) + " is negative");
+            ReportProgrammingError("work axis " + std::to_string(value) + " is negative");
             return;
         }
         workAxis_ = value;
@@ -135,7 +135,7 @@ std::int32_t ChartPropertyStore::GetInt(int id) const { return IntAt(id, workAxi
 
 void ChartPropertyStore::SetIntAt(int id, int axis, std::int32_t value) {
     if (id == CHART_WORK_AXIS || axis < 0) {
-        ReportTestFailure("SetIntAt " + std::to_string(id) + " on axis " + std::to_string(axis));
+        ReportProgrammingError("SetIntAt " + std::to_string(id) + " on axis " + std::to_string(axis));
         return;
     }
     const ChartPropertyInfo* info = Checked(id, "SetIntAt", {ChartType::Int});
@@ -144,7 +144,7 @@ void ChartPropertyStore::SetIntAt(int id, int axis, std::int32_t value) {
 
 void ChartPropertyStore::SetNumberAt(int id, int axis, double value) {
     if (axis < 0) {
-        ReportTestFailure("SetNumberAt " + std::to_string(id) + " on axis " + std::to_string(axis));
+        ReportProgrammingError("SetNumberAt " + std::to_string(id) + " on axis " + std::to_string(axis));
         return;
     }
     const ChartPropertyInfo* info = Checked(id, "SetNumberAt", {ChartType::Float, ChartType::Double});
@@ -171,7 +171,7 @@ void ChartPropertyStore::WriteArray(const ChartPropertyInfo& info, std::span<con
     }
     if (IsOneValue(info.type)) {
         if (values.size() != 1) {
-            ReportTestFailure(Describe(info) + " holds one value, given " + std::to_string(values.size()));
+            ReportProgrammingError(Describe(info) + " holds one value, given " + std::to_string(values.size()));
             return;
         }
         std::get<double>(Slot(info, workAxis_)) = static_cast<double>(values[0]);
@@ -208,7 +208,7 @@ template <typename T>
 bool ChartPropertyStore::ReadElement(const ChartPropertyInfo& info, int index, T& out) const {
     out = ElementDefault<T>(info);
     if (index < 0) {
-        ReportTestFailure(Describe(info) + ": element " + std::to_string(index) + " read");
+        ReportProgrammingError(Describe(info) + ": element " + std::to_string(index) + " read");
         return false;
     }
     const Value* value = Find(info, workAxis_);
@@ -267,13 +267,13 @@ bool ChartPropertyStore::GetElement(int id, int index, std::string& out) const {
 template <typename T>
 void ChartPropertyStore::WriteElements(const ChartPropertyInfo& info, std::int64_t first, std::span<const T> values) {
     if (first < 0) {
-        ReportTestFailure(Describe(info) + ": element " + std::to_string(first) + " written");
+        ReportProgrammingError(Describe(info) + ": element " + std::to_string(first) + " written");
         return;
     }
     if constexpr (!std::is_same_v<T, std::string>) {
         if (IsOneValue(info.type)) {
             if (first != 0 || values.size() != 1) {
-                ReportTestFailure(Describe(info) + " holds one value, element " + std::to_string(first) + " written");
+                ReportProgrammingError(Describe(info) + " holds one value, element " + std::to_string(first) + " written");
                 return;
             }
             std::get<double>(Slot(info, workAxis_)) = static_cast<double>(values[0]);
@@ -336,12 +336,12 @@ void ChartPropertyStore::SetPoint(int dataId, int subset, int point, float value
     const ChartPropertyInfo* info = Checked(dataId, "SetPoint", {ChartType::FloatArray});
     if (!info) return;
     if (!(info->flags & CHART_DATA)) {
-        ReportTestFailure(Describe(*info) + " is not a data block");
+        ReportProgrammingError(Describe(*info) + " is not a data block");
         return;
     }
     const std::int64_t points = GetInt(CHART_POINTS);
     if (subset < 0 || point < 0 || point >= points) {
-        ReportTestFailure(Describe(*info) + ": point " + std::to_string(point) + " of subset " + std::to_string(subset) +
+        ReportProgrammingError(Describe(*info) + ": point " + std::to_string(point) + " of subset " + std::to_string(subset) +
                           " outside the data");
         return;
     }
@@ -352,7 +352,7 @@ void ChartPropertyStore::SetData(int dataId, int firstFlat, std::span<const floa
     const ChartPropertyInfo* info = Checked(dataId, "SetData of floats", {ChartType::FloatArray});
     if (!info) return;
     if (!(info->flags & CHART_DATA)) {
-        ReportTestFailure(Describe(*info) + " is not a data block");
+        ReportProgrammingError(Describe(*info) + " is not a data block");
         return;
     }
     WriteElements(*info, firstFlat, values);
@@ -362,7 +362,7 @@ void ChartPropertyStore::SetData(int dataId, int firstFlat, std::span<const doub
     const ChartPropertyInfo* info = Checked(dataId, "SetData of doubles", {ChartType::DoubleArray});
     if (!info) return;
     if (!(info->flags & CHART_DATA)) {
-        ReportTestFailure(Describe(*info) + " is not a data block");
+        ReportProgrammingError(Describe(*info) + " is not a data block");
         return;
     }
     WriteElements(*info, firstFlat, values);

@@ -1,8 +1,8 @@
 // The chart's property values, typed by the contract table (ChartProperties.h): per work axis for
 // the properties kept per axis, defaults until written, arrays that grow by element. A call whose
 // value type does not fit the property, an id outside the table, a negative work axis or an index
-// out of bounds is a programming error: it is reported through ReportTestFailure (a test failure
-// in tests) and changes nothing; reads then give the default.
+// out of bounds is a programming error (platform/Diagnostics.h): it is reported and changes
+// nothing; reads then give the default.
 #pragma once
 
 #include <cstddef>

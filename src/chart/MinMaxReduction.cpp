@@ -216,31 +216,147 @@ std::vector<ReducedPoint> Stride(std::span<const XT> xs, std::span<const float> 
     return result;
 }
 
+// The columns of sorted X: each column's end by halving, then one tight pass over its Y values.
 template <typename XT>
-bool Ordered(std::span<const XT> xs, std::span<const float> ys, const MinMaxReduction::Options& options) {
+std::vector<ReducedPoint> Sorted(std::span<const XT> xs, std::span<const float> ys, const MinMaxReduction::Options& o) {
+    const std::size_t n = std::min(xs.size(), ys.size());
+    const double xMin = o.xMin, xMax = o.xMax;
+    const int columns = std::max(o.columns, 1);
+    if (n == 0 || !(xMin < xMax) || (o.logX && !(xMin > 0))) return InOrder(xs, ys, o);
+    const double low = o.logX ? std::log10(xMin) : xMin, high = o.logX ? std::log10(xMax) : xMax;
+    const double width = (high - low) / columns;
+    if (!(width > 0) || !std::isfinite(width)) return InOrder(xs, ys, o);
+    const Points<XT> points(xs, ys, o);
+    const XT* x = xs.data();
+    const float* y = ys.data();
+    auto lowerBound = [&](std::size_t from, double v) {
+        return std::size_t(std::lower_bound(x + from, x + n, v, [](XT a, double b) { return double(a) < b; }) - x);
+    };
+    std::vector<ReducedPoint> result;
+    result.reserve(std::size_t(columns) * 4 + 8);
+    Output out(result);
+    auto point = [&](std::size_t i) { out.Point(points.X(i), points.Y(i)); };
+
+    const std::size_t first = lowerBound(0, xMin);
+    const std::size_t end =
+        std::size_t(std::upper_bound(x + first, x + n, xMax, [](double v, XT a) { return v < double(a); }) - x);
+    // The last point before the range and the first after it carry the line to the plot's edges
+    // (missing points between them and the range break it).
+    if (first > 0) {
+        std::size_t j = first;
+        while (j > 0 && points.IsMissing(j - 1)) --j;
+        if (j > 0) {
+            point(j - 1);
+            if (j < first) out.Break();
+        }
+    }
+    const double yMissing = o.yMissing;
+    std::size_t a = first;
+    for (int k = 0; k < columns && a < end; ++k) {
+        std::size_t b = end;
+        if (k + 1 < columns) {
+            const double p = low + double(k + 1) * width;
+            b = std::min(end, lowerBound(a, o.logX ? std::pow(10.0, p) : p));
+        }
+        if (b <= a) continue;
+        float lo = y[a], hi = y[a];
+        std::size_t il = a, ih = a;
+        bool bad = false;
+        for (std::size_t i = a; i < b; ++i) {
+            const float v = y[i];
+            bad |= (v != v) | (double(v) == yMissing);
+            if (v < lo) {
+                lo = v;
+                il = i;
+            }
+            if (v > hi) {
+                hi = v;
+                ih = i;
+            }
+        }
+        if (bad || (o.logX && !(double(x[a]) > 0))) {
+            // The general walk keeps this column's breaks.
+            MinMaxReduction::Options one = o;
+            one.xMin = double(x[a]);
+            one.xMax = double(x[b - 1]);
+            one.columns = 1;
+            if (points.IsMissing(a)) out.Break();
+            for (const ReducedPoint& r : InOrder(xs.subspan(a, b - a), ys.subspan(a, b - a), one)) {
+                if (r.IsBreak()) out.Break();
+                else out.Point(r.x, r.y);
+            }
+            if (points.IsMissing(b - 1)) out.Break();
+        } else {
+            std::size_t keep[4] = {a, il, ih, b - 1};
+            std::sort(keep, keep + 4);
+            const std::size_t* last = std::unique(keep, keep + 4);
+            for (const std::size_t* it = keep; it != last; ++it) point(*it);
+        }
+        a = b;
+    }
+    std::size_t after = end;
+    while (after < n && points.IsMissing(after)) ++after;
+    if (after < n) {
+        if (after > end) out.Break();
+        point(after);
+    }
+    if (!result.empty() && result.back().IsBreak()) result.pop_back();
+    return result;
+}
+
+// The order of X, found in one pass.
+template <typename XT>
+MinMaxReduction::XOrder OrderOf(std::span<const XT> xs, std::span<const float> ys,
+                                const MinMaxReduction::Options& options) {
     const Points<XT> points(xs, ys, options);
+    bool sorted = true;
     bool any = false;
     double previous = 0;
+    double previousRaw = -std::numeric_limits<double>::infinity();
     for (std::size_t i = 0; i < points.Count(); ++i) {
-        if (points.IsMissing(i)) continue;
         const double x = points.X(i);
-        if (any && x < previous) return false;
+        if (!(x >= previousRaw)) sorted = false;  // NaN too
+        previousRaw = x;
+        if (points.IsMissing(i)) continue;
+        if (any && x < previous) return MinMaxReduction::XOrder::Unordered;
         previous = x;
         any = true;
     }
-    return true;
+    return sorted ? MinMaxReduction::XOrder::Sorted : MinMaxReduction::XOrder::InOrder;
+}
+
+template <typename XT>
+std::vector<ReducedPoint> ByOrder(std::span<const XT> xs, std::span<const float> ys,
+                                  const MinMaxReduction::Options& options) {
+    using XOrder = MinMaxReduction::XOrder;
+    const XOrder order = options.xOrder == XOrder::Unknown ? OrderOf(xs, ys, options) : options.xOrder;
+    switch (order) {
+    case XOrder::Sorted: return Sorted(xs, ys, options);
+    case XOrder::InOrder: return InOrder(xs, ys, options);
+    default: return Stride(xs, ys, options);
+    }
 }
 
 }  // namespace
 
 std::vector<ReducedPoint> MinMaxReduction::Reduce(std::span<const double> x, std::span<const float> y,
                                                   const Options& options) {
-    return Ordered(x, y, options) ? InOrder(x, y, options) : Stride(x, y, options);
+    return ByOrder(x, y, options);
 }
 
 std::vector<ReducedPoint> MinMaxReduction::Reduce(std::span<const float> x, std::span<const float> y,
                                                   const Options& options) {
-    return Ordered(x, y, options) ? InOrder(x, y, options) : Stride(x, y, options);
+    return ByOrder(x, y, options);
+}
+
+std::vector<ReducedPoint> MinMaxReduction::ReduceSorted(std::span<const double> x, std::span<const float> y,
+                                                        const Options& options) {
+    return Sorted(x, y, options);
+}
+
+std::vector<ReducedPoint> MinMaxReduction::ReduceSorted(std::span<const float> x, std::span<const float> y,
+                                                        const Options& options) {
+    return Sorted(x, y, options);
 }
 
 std::vector<ReducedPoint> MinMaxReduction::ReduceInOrder(std::span<const double> x, std::span<const float> y,
@@ -264,9 +380,9 @@ std::vector<ReducedPoint> MinMaxReduction::ThinByStride(std::span<const float> x
 }
 
 bool MinMaxReduction::IsInOrder(std::span<const double> x, std::span<const float> y, const Options& options) {
-    return Ordered(x, y, options);
+    return OrderOf(x, y, options) != XOrder::Unordered;
 }
 
 bool MinMaxReduction::IsInOrder(std::span<const float> x, std::span<const float> y, const Options& options) {
-    return Ordered(x, y, options);
+    return OrderOf(x, y, options) != XOrder::Unordered;
 }

@@ -23,6 +23,14 @@ struct ReducedPoint {
 
 class MinMaxReduction {
 public:
+    // What the caller knows of the order of X, so Reduce need not scan it again.
+    enum class XOrder {
+        Unknown,    // Reduce finds out
+        Sorted,     // every X, missing ones included, never decreases, and none is NaN
+        InOrder,    // X never decreases over the points that are not missing
+        Unordered,  // neither
+    };
+
     struct Options {
         // The X range that the columns cover; NaN (the default) takes the data's own range.
         double xMin = std::numeric_limits<double>::quiet_NaN();
@@ -34,10 +42,11 @@ public:
         double yMissing = kChartMissingValue;  // the value of 3268
         // Most points the stride thinning keeps; 0 gives 4 per column.
         std::size_t strideCap = 0;
+        XOrder xOrder = XOrder::Unknown;
     };
 
-    // By the order of X: ReduceInOrder when X (over the points that are not missing) never
-    // decreases, else ThinByStride. The count is the shorter of x and y.
+    // By the order of X: ReduceSorted, ReduceInOrder or ThinByStride. The count is the shorter of
+    // x and y.
     static std::vector<ReducedPoint> Reduce(std::span<const double> x, std::span<const float> y, const Options& options);
     static std::vector<ReducedPoint> Reduce(std::span<const float> x, std::span<const float> y, const Options& options);
 
@@ -51,6 +60,14 @@ public:
     static std::vector<ReducedPoint> ReduceInOrder(std::span<const float> x, std::span<const float> y,
                                                    const Options& options);
 
+    // ReduceInOrder's points for sorted X (XOrder::Sorted), found faster: the columns' ends by
+    // halving, so a column costs one tight pass over its Y values. A column holding missing
+    // points, and a range not given or empty, go to ReduceInOrder.
+    static std::vector<ReducedPoint> ReduceSorted(std::span<const double> x, std::span<const float> y,
+                                                  const Options& options);
+    static std::vector<ReducedPoint> ReduceSorted(std::span<const float> x, std::span<const float> y,
+                                                  const Options& options);
+
     // Every s-th point (s = the count over the cap, rounded up) and the last one; a missing point
     // anywhere between two kept points gives a break between them.
     static std::vector<ReducedPoint> ThinByStride(std::span<const double> x, std::span<const float> y,
@@ -58,6 +75,7 @@ public:
     static std::vector<ReducedPoint> ThinByStride(std::span<const float> x, std::span<const float> y,
                                                   const Options& options);
 
+    // XOrder::InOrder or better.
     static bool IsInOrder(std::span<const double> x, std::span<const float> y, const Options& options);
     static bool IsInOrder(std::span<const float> x, std::span<const float> y, const Options& options);
 };

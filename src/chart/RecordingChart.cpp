@@ -1,10 +1,10 @@
 #include "chart/RecordingChart.h"
 
 #include <charconv>
-#include <type_traits>
 #include <cmath>
+#include <type_traits>
 
-#include "platform/ScriptedUi.h"
+#include "platform/Diagnostics.h"
 
 namespace {
 
@@ -51,9 +51,6 @@ bool IsPerAxis(int id) {
     const ChartPropertyInfo* info = FindChartProperty(id);
     return info && (info->flags & CHART_PER_AXIS);
 }
-
-// A log axis's zoom limits are decade exponents.
-double ZoomValue(double value, bool log) { return log && value > 0 ? std::log10(value) : value; }
 
 }  // namespace
 
@@ -106,7 +103,7 @@ ChartCall& RecordingChart::Record(ChartOp op, int id) {
 
 bool RecordingChart::NeedChart(const char* operation) {
     if (created_) return true;
-    ReportTestFailure(std::string("chart ") + operation + " without a chart");
+    ReportProgrammingError(std::string("chart ") + operation + " without a chart");
     return false;
 }
 
@@ -115,23 +112,22 @@ bool RecordingChart::Create(int objectType, const ChartRect& rect) {
     call.width = rect.right - rect.left;
     call.height = rect.bottom - rect.top;
     created_ = false;
-    zoomed_ = false;
+    zoom_.Leave(view_);
     printPrepared_ = false;
     store_.Reset();
     if (objectType != CHART_OBJECT_CARTESIAN && objectType != CHART_OBJECT_POLAR && objectType != CHART_OBJECT_3D) {
-        ReportTestFailure("chart object type " + std::to_string(objectType) + " is not 304, 308 or 312");
+        ReportProgrammingError("chart object type " + std::to_string(objectType) + " is not 304, 308 or 312");
         return call.answer = false;
     }
     created_ = createSucceeds;
-    objectType_ = created_ ? objectType : 0;
+    view_.objectType = objectType;
     return call.answer = created_;
 }
 
 void RecordingChart::Destroy() {
     Record(ChartOp::Destroy);
     created_ = false;
-    objectType_ = 0;
-    zoomed_ = false;
+    zoom_.Leave(view_);
     printPrepared_ = false;
 }
 
@@ -324,7 +320,7 @@ bool RecordingChart::PlayPrint(ChartPrintSurface&) {
 
 void RecordingChart::SendCommand(int command) {
     Record(ChartOp::SendCommand, command);
-    if (NeedChart("SendCommand") && command == CHART_CMD_LEAVE_ZOOM) zoomed_ = false;
+    if (NeedChart("SendCommand") && command == CHART_CMD_LEAVE_ZOOM) zoom_.Leave(view_);
 }
 
 std::vector<ChartCall> RecordingChart::CallsOf(ChartOp op) const {
@@ -365,33 +361,20 @@ void RecordingChart::UserClick() {
     if (NeedChart("click")) Notify(CHART_NOTIFY_CLICKED);
 }
 
-void RecordingChart::WriteZoomLimits(double xMin, double xMax, double yMin, double yMax, double rightMin,
-                                     double rightMax) {
-    const bool logX = store_.IntAt(CHART_X_LOG, 0) == CHART_AXIS_LOG;
-    const bool logY = store_.IntAt(CHART_Y_LOG, 0) == CHART_AXIS_LOG;
-    const bool logRight = store_.IntAt(CHART_RIGHT_Y_LOG, 0) == CHART_AXIS_LOG;
-    store_.SetNumberAt(CHART_ZOOM_X_MIN, 0, ZoomValue(xMin, logX));
-    store_.SetNumberAt(CHART_ZOOM_X_MAX, 0, ZoomValue(xMax, logX));
-    store_.SetNumberAt(CHART_ZOOM_Y_MIN, 0, ZoomValue(yMin, logY));
-    store_.SetNumberAt(CHART_ZOOM_Y_MAX, 0, ZoomValue(yMax, logY));
-    if (store_.IntAt(CHART_RIGHT_AXIS_SUBSETS, 0) > 0) {
-        store_.SetNumberAt(CHART_ZOOM_RIGHT_Y_MIN, 0, ZoomValue(rightMin, logRight));
-        store_.SetNumberAt(CHART_ZOOM_RIGHT_Y_MAX, 0, ZoomValue(rightMax, logRight));
-    }
+void RecordingChart::UserZoom(double xMin, double xMax, double yMin, double yMax, double rightMin, double rightMax) {
+    ChartZoom::Request request;
+    request.x = ChartZoom::Range{xMin, xMax};
+    request.y.push_back({0, {yMin, yMax}});
+    if (!std::isnan(rightMin) || !std::isnan(rightMax)) request.y.push_back({-1, {rightMin, rightMax}});
+    UserZoom(request);
 }
 
-void RecordingChart::UserZoom(double xMin, double xMax, double yMin, double yMax, double rightMin, double rightMax) {
+void RecordingChart::UserZoom(const ChartZoom::Request& request) {
     if (!NeedChart("zoom")) return;
-    WriteZoomLimits(xMin, xMax, yMin, yMax, rightMin, rightMax);
-    zoomed_ = true;
-    Notify(CHART_NOTIFY_ZOOMED);
+    if (zoom_.Zoom(store_, view_, SummariseSubsets(store_), request)) Notify(CHART_NOTIFY_ZOOMED);
 }
 
 void RecordingChart::UserUndoZoom() {
     if (!NeedChart("undo zoom")) return;
-    WriteZoomLimits(store_.NumberAt(CHART_X_MIN, 0), store_.NumberAt(CHART_X_MAX, 0), store_.NumberAt(CHART_Y_MIN, 0),
-                    store_.NumberAt(CHART_Y_MAX, 0), store_.NumberAt(CHART_RIGHT_Y_MIN, 0),
-                    store_.NumberAt(CHART_RIGHT_Y_MAX, 0));
-    zoomed_ = false;
-    Notify(CHART_NOTIFY_ZOOMED);
+    if (zoom_.Undo(store_, view_, SummariseSubsets(store_))) Notify(CHART_NOTIFY_ZOOMED);
 }

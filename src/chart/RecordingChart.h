@@ -1,15 +1,17 @@
 // A chart without pixels: the property store plus a log of every call, for testing the graph
 // view's logic. Reads answer from the store (tests preset values through Store(), unlogged); the
 // user's click and zoom are simulated. A call that needs a chart while none is created is logged
-// and reported through ReportTestFailure.
+// and reported as a programming error.
 #pragma once
 
 #include <cstddef>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "chart/ChartPropertyStore.h"
+#include "chart/ChartZoom.h"
 #include "chart/IChart.h"
 
 enum class ChartOp {
@@ -98,8 +100,8 @@ public:
 
     ChartPropertyStore& Store() { return store_; }
     const ChartPropertyStore& Store() const { return store_; }
-    int ObjectType() const { return objectType_; }
-    bool IsZoomed() const { return zoomed_; }
+    int ObjectType() const { return created_ ? view_.objectType : 0; }
+    bool IsZoomed() const { return view_.zoomed; }
     bool IsPrintPrepared() const { return printPrepared_; }
 
     const std::vector<ChartCall>& Calls() const { return calls_; }
@@ -113,24 +115,27 @@ public:
 
     // The user clicks: CHART_NOTIFY_CLICKED.
     void UserClick();
-    // The user zooms: the zoom limits are written as the engine writes them (decade exponents on
-    // log axes; Y on work axis 0), the chart is zoomed, then CHART_NOTIFY_ZOOMED. The right Y
-    // limits are written when the chart has a right axis (3225 > 0).
-    void UserZoom(double xMin, double xMax, double yMin, double yMax, double rightMin = 0, double rightMax = 0);
-    // The user undoes the zoom: the zoom limits become the axis limits, then CHART_NOTIFY_ZOOMED.
+    // The user zooms to a rectangle of axis values, as on the engine (ChartZoom): the zoom limits
+    // are written, the chart is zoomed, then CHART_NOTIFY_ZOOMED. The Y range is work axis 0's;
+    // the right axis keeps what it shows unless its range is given. Nothing happens where the
+    // engine would not zoom (CHART_ZOOM_STYLE, polar and 3-D charts).
+    void UserZoom(double xMin, double xMax, double yMin, double yMax,
+                  double rightMin = std::numeric_limits<double>::quiet_NaN(),
+                  double rightMax = std::numeric_limits<double>::quiet_NaN());
+    void UserZoom(const ChartZoom::Request& request);
+    // The user undoes the zoom, one step, as on the engine; then CHART_NOTIFY_ZOOMED.
     void UserUndoZoom();
 
 private:
     ChartCall& Record(ChartOp op, int id = 0);
     bool NeedChart(const char* operation);
-    void WriteZoomLimits(double xMin, double xMax, double yMin, double yMax, double rightMin, double rightMax);
     void Notify(int code);
 
     ChartPropertyStore store_;
     std::vector<ChartCall> calls_;
     ChartNotifyHandler handler_;
     bool created_ = false;
-    int objectType_ = 0;
-    bool zoomed_ = false;
+    ChartViewState view_;
+    ChartZoom zoom_;
     bool printPrepared_ = false;
 };

@@ -1,8 +1,5 @@
 #include "common/FrameServices.h"
 
-#include <algorithm>
-
-#include "common/CKelm32Doc.h"
 #include "platform/IniFile.h"
 
 namespace {
@@ -17,12 +14,3 @@ void FrameServices::AddRecentFile(const std::string& path) {
 }
 
 std::string FrameServices::GetIniPath() { return KelmIniPath(); }
-
-void TestFrameServices::CloseDocument(CKelm32Doc* doc) {
-    auto it = std::find(documents.begin(), documents.end(), doc);
-    if (it == documents.end()) return;
-    documents.erase(it);
-    doc->ReleaseItems();
-    closed.push_back(doc);
-    if (deleteOnClose) delete doc;
-}

@@ -1,5 +1,5 @@
 // What the lower parts of the program use of the main frame. CMainFrame implements it; tests use
-// their own. Reached through GetFrameServices(), null until a frame exists.
+// TestFrameServices (tests/support). Reached through GetFrameServices(), null until a frame exists.
 #pragma once
 
 #include <cstdint>
@@ -44,32 +44,3 @@ public:
 
 FrameServices* GetFrameServices();
 void SetFrameServices(FrameServices* frame);
-
-// A frame for tests and headless use: documents are registered by the test and closed at once.
-class TestFrameServices : public FrameServices {
-public:
-    std::vector<CKelm32Doc*> documents;
-    std::vector<CKelm32Doc*> closed;  // in closing order
-    bool deleteOnClose = false;       // documents created with new, deleted when closed
-
-    std::vector<CKelm32Doc*> OpenDocuments() override { return documents; }
-    void CloseDocument(CKelm32Doc* doc) override;
-    Stack* GetStack() override { return stack; }
-    Stack* stack = nullptr;
-
-    Preferences* GetPreferences() override { return preferences; }
-    Preferences* preferences = nullptr;
-    std::string GetDataFilePath() override { return dataFilePath; }
-    std::string dataFilePath;
-    CWnd* GetFrameWindow() override { return window; }
-    CWnd* window = nullptr;
-    int NewGraph() override { ++newGraphs; return newGraphResult; }
-    int newGraphs = 0;
-    int newGraphResult = 0;
-    // In memory only, so tests never touch the user's profile.
-    RecentFileList* GetRecentFileList() override { return &recentFiles; }
-    RecentFileList recentFiles;
-    // KelmIniPath() unless set.
-    std::string GetIniPath() override { return iniPath.empty() ? FrameServices::GetIniPath() : iniPath; }
-    std::string iniPath;
-};

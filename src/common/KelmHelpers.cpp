@@ -21,12 +21,7 @@ constexpr std::size_t kIniValueChars = 63;
 constexpr std::size_t kChoiceChars = 63;
 constexpr std::size_t kAtomChoiceChars = 255;
 
-std::string Cut(std::string text, std::size_t chars) {
-    if (text.size() > chars) text.resize(chars);
-    return text;
-}
-
-std::string FieldText(CDialog* dialog, int id) { return Cut(dialog->GetDlgItemText(id), kFieldChars); }
+std::string FieldText(CDialog* dialog, int id) { return CutToBytes(dialog->GetDlgItemText(id), kFieldChars); }
 
 std::string IniValue(const std::string& section, const std::string& key, const std::string& def,
                      const std::string& path) {
@@ -35,11 +30,16 @@ std::string IniValue(const std::string& section, const std::string& key, const s
 
 }  // namespace
 
+std::string CutToBytes(std::string text, std::size_t bytes) {
+    if (text.size() > bytes) text.resize(bytes);
+    return text;
+}
+
 int MessageBoxFromIds(CWnd* owner, int beep, int captionId, unsigned style, int textId, ...) {
     if (beep >= 0) GetUi().Beep(beep);
     if (textId == 0) return GetUi().MessageBox(owner, "", "Not Enough Menory", style);
-    const std::string caption = Cut(LoadString(captionId), kCaptionChars);
-    const std::string format = Cut(LoadString(textId), kFormatChars);
+    const std::string caption = CutToBytes(LoadString(captionId), kCaptionChars);
+    const std::string format = CutToBytes(LoadString(textId), kFormatChars);
     va_list args;
     va_start(args, textId);
     std::string text = VStrPrintf(format.c_str(), args);
@@ -148,7 +148,7 @@ std::string FormatTime(bool local, const char* format, std::int64_t seconds) {
 void FillListFromIds(CDialog* dialog, int listId, int firstId, int lastId, bool selectFirst) {
     dialog->LbResetContent(listId);
     for (int id = firstId; id <= lastId; ++id) {
-        const std::string text = Cut(LoadString(id), kChoiceChars);
+        const std::string text = CutToBytes(LoadString(id), kChoiceChars);
         if (!text.empty()) dialog->LbAddString(listId, text);
     }
     if (selectFirst && dialog->LbGetCount(listId) > 0) dialog->LbSetCurSel(listId, 0);
@@ -157,7 +157,7 @@ void FillListFromIds(CDialog* dialog, int listId, int firstId, int lastId, bool 
 void FillComboFromIds(CDialog* dialog, int comboId, int firstId, int lastId, bool selectFirst) {
     dialog->CbResetContent(comboId);
     for (int id = firstId; id <= lastId; ++id) {
-        const std::string text = Cut(LoadString(id), kChoiceChars);
+        const std::string text = CutToBytes(LoadString(id), kChoiceChars);
         if (!text.empty()) dialog->CbAddString(comboId, text);
     }
     if (selectFirst && dialog->CbGetCount(comboId) > 0) dialog->CbSetCurSel(comboId, 0);
@@ -166,7 +166,7 @@ void FillComboFromIds(CDialog* dialog, int comboId, int firstId, int lastId, boo
 void FillListFromAtoms(CDialog* dialog, int listId, const ATOM* atoms, int count, bool selectFirst) {
     dialog->LbResetContent(listId);
     for (int i = 0; i < count; ++i) {
-        const std::string text = Cut(AtomGetName(atoms[i]), kAtomChoiceChars);
+        const std::string text = CutToBytes(AtomGetName(atoms[i]), kAtomChoiceChars);
         if (text.empty()) continue;
         const int row = dialog->LbAddString(listId, text);
         if (row >= 0) dialog->LbSetItemData(listId, row, i);

@@ -2,6 +2,7 @@
 // in the INI file, fixed choice lists, the program's folder, text search and time formatting.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -16,6 +17,10 @@ class CDialog;
 // system's default caption. Returns the box's answer (IDOK, IDYES, ...).
 // The format always comes from the string table; outside text goes in as an argument.
 int MessageBoxFromIds(CWnd* owner, int beep, int captionId, unsigned style, int textId, ...);
+
+// The text cut to at most `bytes` bytes: the limits users see on names and fields (63, 255, ...)
+// count bytes, as the buffers they come from did.
+std::string CutToBytes(std::string text, std::size_t bytes);
 
 // Dialog fields. The Get forms read at most 29 characters and take the leading number, else 0.
 void SetDlgItemLong(CDialog* dialog, int id, std::int32_t value);

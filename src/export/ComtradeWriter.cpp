@@ -61,8 +61,7 @@ void WriteHeaderFile(ExportFile& out, std::span<StackObject* const> items) {
         if (!item || !item->comments || item->comments->Count() == 0) continue;
         PutLine(out, "Comments for Stack Item: " + item->GetName(false));
         for (std::uint32_t i = 0; i < item->comments->Count(); ++i) {
-            std::string comment = item->comments->GetName(i);
-            if (comment.size() > kCommentChars) comment.resize(kCommentChars);
+            const std::string comment = CutToBytes(item->comments->GetName(i), kCommentChars);
             PutLine(out, "    " + comment);
         }
         PutLine(out, "");
@@ -84,8 +83,7 @@ void WriteConfigFile(ExportFile& out, std::span<StackObject* const> items, std::
     for (std::size_t i = 0; i < items.size(); ++i) {
         const StackObject* item = items[i];
         const PlotableStackObject* plotted = Plotted(item);
-        std::string units = item ? item->axes[1].prefixLetter : std::string();
-        if (units.size() > kUnitsChars) units.resize(kUnitsChars);
+        const std::string units = CutToBytes(item ? item->axes[1].prefixLetter : std::string(), kUnitsChars);
         std::string line = StrPrintf("%zu,", i + 1);
         line += ComtradeChannelId(item) + ",,KELM OUTPUT," + units + ",";
         line += scalings[i].multiplierText + "," + scalings[i].offsetText + ",0,0,65535,";
@@ -164,8 +162,7 @@ std::string ComtradeChannelId(const StackObject* item) {
     std::string id = item ? item->GetName(false) : std::string();
     for (char& c : id)
         if (c == ',') c = '_';
-    if (id.size() > kChannelIdChars) id.resize(kChannelIdChars);
-    return id;
+    return CutToBytes(std::move(id), kChannelIdChars);
 }
 
 int WriteComtradeData(const std::string& path, std::span<StackObject* const> items,

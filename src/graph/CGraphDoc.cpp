@@ -51,11 +51,6 @@ Preferences* FramePreferences() {
     return frame ? frame->GetPreferences() : nullptr;
 }
 
-std::string Cut(std::string text, std::size_t chars) {
-    if (text.size() > chars) text.resize(chars);
-    return text;
-}
-
 struct Range {
     double min = kEmptyRangeMin;
     double max = kEmptyRangeMax;
@@ -274,7 +269,7 @@ int CGraphDoc::Export(const std::string& path, int typeId) {
         return WriteComtrade(path, items);
     case EXPORT_PQDIF:
     case EXPORT_PQDIF_CONFIG: {
-        // Their writers are not part of this build yet.
+        // PQDIF export: not in KELM yet.
         FrameServices* frame = GetFrameServices();
         const std::string what = LoadString(typeId);
         MessageBoxFromIds(frame ? frame->GetFrameWindow() : nullptr, BEEP_DEFAULT, IDS_LONG_NAME,
@@ -322,27 +317,27 @@ void CGraphDoc::BuildTitles() {
 
     title = first->GetDisplayLabel(int(kGraphTextChars + 1));
     std::string label;
-    if (GetAxisLabel(first, AxisIndexOfChoice(xChoice), label, false)) xAxisTitle = Cut(label, kGraphTextChars);
+    if (GetAxisLabel(first, AxisIndexOfChoice(xChoice), label, false)) xAxisTitle = CutToBytes(label, kGraphTextChars);
     else xAxisTitle = "X Axis";
     label.clear();
-    if (GetAxisLabel(first, AxisIndexOfChoice(yChoice), label, false)) yAxisTitle = Cut(label, kGraphTextChars);
+    if (GetAxisLabel(first, AxisIndexOfChoice(yChoice), label, false)) yAxisTitle = CutToBytes(label, kGraphTextChars);
     else yAxisTitle = "Y Axis";
 
     for (std::size_t i = 0; i < items_.size(); ++i) {
         const StackObject* item = items_[i];
         legendTexts[i] = item->GetDisplayLabel(int(kGraphTextChars + 1));
         // The short label, two blanks, then the unit in parentheses; cut where it does not fit.
-        std::string name = Cut(item->GetShortLabel(), kLegendLabelChars);
+        std::string name = CutToBytes(item->GetShortLabel(), kLegendLabelChars);
         std::string unit;
         if (GetAxisLabel(item, AxisIndexOfChoice(yChoice), unit, true)) name += " " + unit;
-        legendNames[i] = Cut(std::move(name), kLegendNameChars);
+        legendNames[i] = CutToBytes(std::move(name), kLegendNameChars);
     }
 
     text.comments.clear();
     if (first->comments) {
         for (std::uint32_t line = 0; line < first->comments->Count(); ++line) {
             if (line > 0) text.comments += "\r\n";
-            text.comments += Cut(first->comments->GetName(line), kCommentLineChars);
+            text.comments += CutToBytes(first->comments->GetName(line), kCommentLineChars);
         }
     }
 }
@@ -428,7 +423,7 @@ void CGraphDoc::ComputeRanges() {
 bool GetAxisLabel(const StackObject* item, std::uint32_t axis, std::string& out, bool noName) {
     if (!item || axis > 2) return false;
     const AxisDescriptor& descriptor = item->axes[axis];
-    const std::string unitText = Cut(LoadString(descriptor.unitId), kGraphTextChars);
+    const std::string unitText = CutToBytes(LoadString(descriptor.unitId), kGraphTextChars);
     if (unitText.empty()) return false;
 
     std::string parts[3];

@@ -75,13 +75,13 @@ std::int32_t SubsetColor(IChart& chart, int subset) {
     return color;
 }
 
-// Limits and units the way SetAxisScale and SnapAxisZoom compute them from g_AxisScale.
-void UnitsFromScale(double& gridUnit, double& tickUnit) {
-    const double range = g_AxisScale.maximum - g_AxisScale.minimum;
+// The grid and tick units of a scaled axis, as SetAxisScale and SnapAxisZoom take them.
+void UnitsFromScale(const AxisScale& scale, double& gridUnit, double& tickUnit) {
+    const double range = scale.maximum - scale.minimum;
     gridUnit = tickUnit = 0;
-    if (range > 0 && g_AxisScale.gridCount != 0) {
-        gridUnit = range / g_AxisScale.gridCount;
-        if (g_AxisScale.ticsPerGrid >= 1) tickUnit = gridUnit / g_AxisScale.ticsPerGrid;
+    if (range > 0 && scale.gridCount != 0) {
+        gridUnit = range / scale.gridCount;
+        if (scale.ticsPerGrid >= 1) tickUnit = gridUnit / scale.ticsPerGrid;
     }
 }
 
@@ -587,16 +587,17 @@ void CGraphView::SetAxisScale(bool autoScale, bool zero, bool symmetric, bool lo
         grid = 30;
         tick = 10;
     } else {
-        g_AxisScale.Setup(zero, symmetric, log, alternativeSteps, dateTime, dataMin, dataMax);
+        AxisScale& scale = g_AxisScale;
+        scale.Setup(zero, symmetric, log, alternativeSteps, dateTime, dataMin, dataMax);
         if (log) {
-            low = g_AxisScale.minimum * 0.99999;
-            high = g_AxisScale.maximum * 1.00001;
+            low = scale.minimum * 0.99999;
+            high = scale.maximum * 1.00001;
             grid = 0.1;
             tick = 0.01;
         } else {
-            low = g_AxisScale.minimum;
-            high = g_AxisScale.maximum;
-            UnitsFromScale(grid, tick);
+            low = scale.minimum;
+            high = scale.maximum;
+            UnitsFromScale(scale, grid, tick);
         }
     }
 
@@ -747,10 +748,11 @@ void CGraphView::SnapAxisZoom(bool log, bool alternativeSteps, bool dateTime, do
         zoomMin = std::pow(10.0, zoomMin);
         zoomMax = std::pow(10.0, zoomMax);
     }
-    g_AxisScale.Setup(false, false, log, alternativeSteps, false, zoomMin, zoomMax);
+    AxisScale& scale = g_AxisScale;
+    scale.Setup(false, false, log, alternativeSteps, false, zoomMin, zoomMax);
     double grid, tick;
-    UnitsFromScale(grid, tick);
-    double low = g_AxisScale.minimum, high = g_AxisScale.maximum;
+    UnitsFromScale(scale, grid, tick);
+    double low = scale.minimum, high = scale.maximum;
     if (log) {
         low = std::log10(low);
         high = std::log10(high);

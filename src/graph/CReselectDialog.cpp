@@ -53,8 +53,7 @@ bool CReselectDialog::OnInitDialog() {
 }
 
 void CReselectDialog::AddToGraphList(StackObject* item) {
-    std::string text = item->GetName(true);
-    if (text.size() > kRowChars) text.resize(kRowChars);
+    const std::string text = CutToBytes(item->GetName(true), kRowChars);
     const int row = graphList_.AddString(text);
     if (row >= 0) graphList_.SetItemData(row, reinterpret_cast<std::intptr_t>(item));
 }

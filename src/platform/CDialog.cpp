@@ -9,8 +9,8 @@
 #include <cstdlib>
 
 #include "platform/BusyGate.h"
+#include "platform/Diagnostics.h"
 #include "platform/Numbers.h"
-#include "platform/ScriptedUi.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ CDialog::~CDialog() {
 
 int CDialog::DoModal() {
     if (!template_ || !g_host) {
-        ReportTestFailure("dialog " + className_ + (template_ ? " has no dialog host" : " has no template"));
+        ReportProgrammingError("dialog " + className_ + (template_ ? " has no dialog host" : " has no template"));
         return -1;
     }
     BusyScope busy;
@@ -221,14 +221,14 @@ const ControlState* CDialog::FindControl(int id) const {
 
 ControlState& CDialog::Ctrl(int id) {
     if (ControlState* c = FindControl(id)) return *c;
-    ReportTestFailure("dialog " + className_ + " has no control " + std::to_string(id));
+    ReportProgrammingError("dialog " + className_ + " has no control " + std::to_string(id));
     missing_ = ControlState{};
     return missing_;
 }
 
 const ControlState& CDialog::Ctrl(int id) const {
     if (const ControlState* c = FindControl(id)) return *c;
-    ReportTestFailure("dialog " + className_ + " has no control " + std::to_string(id));
+    ReportProgrammingError("dialog " + className_ + " has no control " + std::to_string(id));
     return missing_;
 }
 
@@ -912,7 +912,7 @@ void DDX_Radio(CDataExchange& dx, int firstId, int& value) {
     CDialog& dlg = *dx.m_pDlgWnd;
     const ControlState* first = dlg.FindControl(firstId);
     if (!first) {
-        ReportTestFailure("DDX_Radio: no control " + std::to_string(firstId));
+        ReportProgrammingError("DDX_Radio: no control " + std::to_string(firstId));
         return;
     }
     // The group's radio buttons in template order, from the first one on.

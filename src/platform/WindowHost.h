@@ -1,5 +1,5 @@
 // Document windows: the frame asks the host to create, activate, title and close them. The shell
-// implements it on QMdiArea; tests use HeadlessWindowHost.
+// implements it on QMdiArea; tests keep windows as records (HeadlessWindowHost).
 #pragma once
 
 #include <string>
@@ -29,24 +29,3 @@ public:
 
 WindowHost* GetWindowHost();
 void SetWindowHost(WindowHost* host);
-
-// Keeps windows as records; for tests and headless runs.
-class HeadlessWindowHost : public WindowHost {
-public:
-    struct Window {
-        int id;
-        DocumentWindowRequest request;
-    };
-    int CreateDocumentWindow(const DocumentWindowRequest& request) override;
-    void ActivateWindow(int windowId) override;
-    void SetWindowTitle(int windowId, const std::string& title) override;
-    void CloseWindow(int windowId) override;
-    int ActiveWindow() const override { return active_; }
-    std::vector<int> Windows() const override;
-    const Window* Find(int windowId) const;
-
-private:
-    std::vector<Window> windows_;
-    int nextId_ = 1;
-    int active_ = 0;
-};

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/KelmHelpers.h"
 #include "platform/FileNames.h"
 #include "platform/Numbers.h"
 #include "readers/ComtradeDataFile.h"
@@ -10,11 +11,6 @@
 namespace {
 
 constexpr std::size_t kRowIdChars = 127;
-
-std::string Cut(std::string text, std::size_t chars) {
-    if (text.size() > chars) text.resize(chars);
-    return text;
-}
 
 }  // namespace
 
@@ -28,7 +24,7 @@ void CLoadComtradeDialog::FillList() {
     if (!m_pComtrade) return;
     for (std::size_t c = 0; c < m_pComtrade->ChannelCount(); ++c) {
         const ComtradeChannel& ch = m_pComtrade->channels[c];
-        const std::string id = Cut(AtomGetName(ch.id), kRowIdChars);
+        const std::string id = CutToBytes(AtomGetName(ch.id), kRowIdChars);
         if (m_pComtrade->IsAnalog(c))
             m_list.AddString(StrPrintf("%u %c %s", ch.number, ch.phase, id.c_str()));
         else

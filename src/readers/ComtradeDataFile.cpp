@@ -23,11 +23,6 @@
 
 namespace {
 
-constexpr int IDS_ERROR_READING_FILE = 2016;
-constexpr int IDS_SHORT_DATA_FILE = 2037;
-constexpr int IDS_INVALID_DATE = 2071;
-constexpr int IDS_INVALID_TIME = 2072;
-
 constexpr std::size_t kDateTimeChars = 11;
 constexpr std::size_t kNameChars = 63;
 
@@ -55,11 +50,6 @@ LineRead ReadCfgLine(std::FILE* file, std::string& line) {
     }
     if (std::ferror(file)) return LineRead::Error;
     return any ? LineRead::Line : LineRead::End;
-}
-
-std::string Cut(std::string text, std::size_t chars) {
-    if (text.size() > chars) text.resize(chars);
-    return text;
 }
 
 // Bytes from the stream's position to its end (the position is kept); -1 when it cannot tell.
@@ -521,8 +511,8 @@ bool ComtradeDataFile::ReadHeader(std::FILE* file) {
         CommaFieldTokenizer fields(line);
         auto date = fields.Next();
         auto time = date ? fields.Next() : std::nullopt;
-        *pair[0] = date ? Cut(*date, kDateTimeChars) : LoadString(IDS_INVALID_DATE);
-        *pair[1] = time ? Cut(*time, kDateTimeChars) : LoadString(IDS_INVALID_TIME);
+        *pair[0] = date ? CutToBytes(*date, kDateTimeChars) : LoadString(IDS_INVALID_DATE);
+        *pair[1] = time ? CutToBytes(*time, kDateTimeChars) : LoadString(IDS_INVALID_TIME);
     }
 
     // The file type; the 32-bit forms of the 2013 revision are not read (as ASCII they would
@@ -565,7 +555,7 @@ ComtradeNames ComtradeDataFile::GetChannelNames(std::size_t channel) const {
     const auto number = static_cast<std::int32_t>(ch.number);
     if (!IsAnalog(channel)) {
         names.name1 = StrPrintf("%d", number);
-        names.name2 = Cut(id, kNameChars);
+        names.name2 = CutToBytes(id, kNameChars);
     } else if (IsStackNameForm(id)) {
         // Written by our own writer: the name parts come back as they stand, padding included.
         names.name1 = id.substr(1, 8);
@@ -576,9 +566,9 @@ ComtradeNames ComtradeDataFile::GetChannelNames(std::size_t channel) const {
         names.kindTag = id.substr(51, 4);
     } else {
         names.name1 = StrPrintf("%d_%c", number, ch.phase);
-        names.name2 = Cut(id, kNameChars);
-        names.name3 = Cut(AtomGetName(ch.component), kNameChars);
-        names.name4 = Cut(AtomGetName(ch.units), kNameChars);
+        names.name2 = CutToBytes(id, kNameChars);
+        names.name3 = CutToBytes(AtomGetName(ch.component), kNameChars);
+        names.name4 = CutToBytes(AtomGetName(ch.units), kNameChars);
     }
     return names;
 }

@@ -16,7 +16,6 @@
 
 #include "platform/AtomTable.h"
 #include "readers/DataFile.h"
-#include "readers/DataFileFactory.h"
 
 class WaveStackObject;
 
@@ -116,5 +115,3 @@ public:
 private:
     void Clear();
 };
-
-KELM_DATA_FILE(Comtrade, ComtradeDataFile);

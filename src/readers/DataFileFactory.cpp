@@ -1,6 +1,7 @@
 #include "readers/DataFileFactory.h"
 
 #include <array>
+#include <iterator>
 #include <optional>
 #include <string_view>
 #include <type_traits>
@@ -11,53 +12,7 @@
 #include "platform/FileNames.h"
 #include "platform/IniFile.h"
 #include "platform/Ui.h"
-
-// The readers' headers; each one's KELM_DATA_FILE line puts its class into the table below.
-#if __has_include("readers/CalvaneDataFile.h")
-#include "readers/CalvaneDataFile.h"
-#endif
-#if __has_include("readers/VHARMDataFile.h")
-#include "readers/VHARMDataFile.h"
-#endif
-#if __has_include("readers/VeldroWaveDataFile.h")
-#include "readers/VeldroWaveDataFile.h"
-#endif
-#if __has_include("readers/VeldroSpecDataFile.h")
-#include "readers/VeldroSpecDataFile.h"
-#endif
-#if __has_include("readers/ATPPL4DataFile.h")
-#include "readers/ATPPL4DataFile.h"
-#endif
-#if __has_include("readers/NAVOPL4DataFile.h")
-#include "readers/NAVOPL4DataFile.h"
-#endif
-#if __has_include("readers/StatisticDataFile.h")
-#include "readers/StatisticDataFile.h"
-#endif
-#if __has_include("readers/OstrelDataFile.h")
-#include "readers/OstrelDataFile.h"
-#endif
-#if __has_include("readers/ComtradeDataFile.h")
 #include "readers/ComtradeDataFile.h"
-#endif
-#if __has_include("readers/RUSKCSVDataFile.h")
-#include "readers/RUSKCSVDataFile.h"
-#endif
-#if __has_include("readers/Fluke41DataFile.h")
-#include "readers/Fluke41DataFile.h"
-#endif
-#if __has_include("readers/FlukeCurveFile.h")
-#include "readers/FlukeCurveFile.h"
-#endif
-#if __has_include("readers/Dranetz65XASCIIDataFile.h")
-#include "readers/Dranetz65XASCIIDataFile.h"
-#endif
-#if __has_include("readers/DADispDataFile.h")
-#include "readers/DADispDataFile.h"
-#endif
-#if __has_include("readers/EMTDCDataFile.h")
-#include "readers/EMTDCDataFile.h"
-#endif
 
 namespace {
 
@@ -69,31 +24,63 @@ constexpr int kAtpLayout104 = 104;
 constexpr int kNavoFramed = 100;
 constexpr int kNavoSegmented = 101;
 
-template <ReaderKind Kind>
-DataFileMaker BuiltInMaker() {
-    if constexpr (requires { typename DataFileClass<Kind>::type; }) {
-        using T = typename DataFileClass<Kind>::type;
-        if constexpr (Kind == ReaderKind::NAVOPL4)
-            static_assert(std::is_base_of_v<HandleOpenedDataFile, T>, "the Fortran-record reader takes a handle");
-        else if constexpr (Kind == ReaderKind::PQDIF)
-            static_assert(std::is_base_of_v<PathOpenedDataFile, T>, "the PQDIF reader opens by path");
-        else
-            static_assert(std::is_base_of_v<DataFile, T> && !std::is_base_of_v<HandleOpenedDataFile, T> &&
-                              !std::is_base_of_v<PathOpenedDataFile, T>,
-                          "this reader is handed a stream");
-        if constexpr (Kind == ReaderKind::ATPPL4 || Kind == ReaderKind::NAVOPL4)
-            return [](int code) -> std::unique_ptr<DataFile> { return std::make_unique<T>(code); };
-        else
-            return [](int) -> std::unique_ptr<DataFile> { return std::make_unique<T>(); };
-    } else {
-        return {};
-    }
+using MakeFunction = std::unique_ptr<DataFile> (*)(int code);
+
+// A reader handed the open stream.
+template <class T>
+std::unique_ptr<DataFile> Stream(int) {
+    static_assert(std::is_base_of_v<DataFile, T> && !std::is_base_of_v<HandleOpenedDataFile, T> &&
+                      !std::is_base_of_v<PathOpenedDataFile, T>,
+                  "this reader is handed a stream");
+    return std::make_unique<T>();
+}
+// The ATP reader, told its layout.
+template <class T>
+std::unique_ptr<DataFile> StreamWithLayout(int layoutCode) {
+    static_assert(std::is_base_of_v<DataFile, T> && !std::is_base_of_v<HandleOpenedDataFile, T>,
+                  "this reader is handed a stream");
+    return std::make_unique<T>(layoutCode);
+}
+// The Fortran-record reader, told its record mode; it takes the open handle.
+template <class T>
+std::unique_ptr<DataFile> Handle(int recordMode) {
+    static_assert(std::is_base_of_v<HandleOpenedDataFile, T>, "the Fortran-record reader takes a handle");
+    return std::make_unique<T>(recordMode);
 }
 
-template <std::size_t... I>
-std::array<DataFileMaker, kKindCount> BuiltInMakers(std::index_sequence<I...>) {
-    return {BuiltInMaker<static_cast<ReaderKind>(I)>()...};
+struct BuiltInReader {
+    ReaderKind kind;
+    MakeFunction make;  // null: no reader of KELM handles the kind yet
+};
+
+// The reader of each kind, in ReaderKind order. PQDIF's reader lives above this library: the
+// program registers it.
+constexpr BuiltInReader kBuiltInReaders[] = {
+    {ReaderKind::Calvane, nullptr},
+    {ReaderKind::VHarm, nullptr},
+    {ReaderKind::VeldroWave, nullptr},
+    {ReaderKind::VeldroSpec, nullptr},
+    {ReaderKind::ATPPL4, nullptr},
+    {ReaderKind::NAVOPL4, nullptr},
+    {ReaderKind::Statistic, nullptr},
+    {ReaderKind::Ostrel, nullptr},
+    {ReaderKind::Comtrade, Stream<ComtradeDataFile>},
+    {ReaderKind::RUSKCSV, nullptr},
+    {ReaderKind::Fluke41, nullptr},
+    {ReaderKind::FlukeCurve, nullptr},
+    {ReaderKind::Dranetz65XASCII, nullptr},
+    {ReaderKind::DADisp, nullptr},
+    {ReaderKind::PQDIF, nullptr},
+    {ReaderKind::EMTDC, nullptr},
+};
+
+constexpr bool TableInKindOrder() {
+    if (std::size(kBuiltInReaders) != kKindCount) return false;
+    for (std::size_t i = 0; i < kKindCount; ++i)
+        if (kBuiltInReaders[i].kind != static_cast<ReaderKind>(i)) return false;
+    return true;
 }
+static_assert(TableInKindOrder(), "one entry per ReaderKind, in its order");
 
 std::array<std::optional<DataFileMaker>, kKindCount>& Overrides() {
     static std::array<std::optional<DataFileMaker>, kKindCount> overrides;
@@ -287,11 +274,11 @@ void ResetDataFileMakers() {
 }
 
 DataFileMaker FindDataFileMaker(ReaderKind kind) {
-    static const std::array<DataFileMaker, kKindCount> builtIn = BuiltInMakers(std::make_index_sequence<kKindCount>{});
     std::size_t i = IndexOf(kind);
     if (i >= kKindCount) return {};
     if (Overrides()[i]) return *Overrides()[i];
-    return builtIn[i];
+    if (MakeFunction make = kBuiltInReaders[i].make) return make;
+    return {};
 }
 
 std::unique_ptr<DataFile> CreateDataFile(const std::string& path, std::uint32_t group, std::int32_t subType,

@@ -1,11 +1,11 @@
 // The factory that opens a data file: it picks the reader class from a (group, sub-type) pair, or
 // from the file's extension, lets the reader check and index the file, and returns it.
 //
-// How a reader joins: its header, after the class, names the class for its kind in one line
-//     KELM_DATA_FILE(Comtrade, ComtradeDataFile);
-// The factory includes every reader's header (readers/<Class>.h) that exists, so the kind is
-// made from then on; a kind without that line gives error 2. A reader that lives outside this
-// library (PQDIF) is registered at start-up with RegisterDataFileMaker.
+// Which class reads each kind is one table in DataFileFactory.cpp: a reader joins by its line
+// there (and the include of its header), so a reader that is missing or misnamed stops the build.
+// A kind whose entry is empty is a type no reader of KELM handles yet: it answers error 2. A
+// reader that lives above this library (PQDIF) is registered at start-up with
+// RegisterDataFileMaker.
 #pragma once
 
 #include <cstdint>
@@ -37,21 +37,12 @@ enum class ReaderKind : int {
     Count
 };
 
-// Names a reader class for its kind; see KELM_DATA_FILE.
-template <ReaderKind Kind>
-struct DataFileClass {};
-#define KELM_DATA_FILE(kind, cls)                   \
-    template <>                                     \
-    struct DataFileClass<ReaderKind::kind> {        \
-        using type = cls;                           \
-    }
-
 // Makes a reader; the argument is the layout code (ATP) or record mode (NAVO), else 0.
 using DataFileMaker = std::function<std::unique_ptr<DataFile>(int code)>;
 
 // Replaces the maker of a kind; a null maker makes the kind unbuilt (error 2).
 void RegisterDataFileMaker(ReaderKind kind, DataFileMaker maker);
-// Back to the makers of the readers' headers (tests).
+// Back to the factory's own table (tests).
 void ResetDataFileMakers();
 // The maker in use for a kind; null when the reader is not built.
 DataFileMaker FindDataFileMaker(ReaderKind kind);

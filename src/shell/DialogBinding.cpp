@@ -42,6 +42,7 @@ constexpr int kGreyRole = Qt::UserRole + 1;
 constexpr int kHandleRole = Qt::UserRole + 2;
 // A window pumped during a long load repaints at most this often.
 constexpr qint64 kPumpIntervalMs = 15;
+qint64 g_pumpIntervalMs = kPumpIntervalMs;
 
 // The top widget of a template becomes our dialog class, so Esc and the close box reach the logic.
 class BoundLoader : public QUiLoader {
@@ -532,7 +533,7 @@ void DialogBinding::TimerChanged(int timerId, unsigned ms) {
 
 void DialogBinding::Pump(bool force) {
     if (!window_ || !window_->isVisible() || pumpDepth_ > 0) return;
-    if (!force && lastPump_.isValid() && lastPump_.elapsed() < kPumpIntervalMs) return;
+    if (!force && lastPump_.isValid() && lastPump_.elapsed() < g_pumpIntervalMs) return;
     QPointer<DialogBinding> alive(this);
     ++pumpDepth_;
     window_->repaint();
@@ -541,6 +542,8 @@ void DialogBinding::Pump(bool force) {
     --pumpDepth_;
     lastPump_.start();
 }
+
+void DialogBinding::SetRepaintIntervalForTests(qint64 ms) { g_pumpIntervalMs = ms < 0 ? kPumpIntervalMs : ms; }
 
 void DialogBinding::Resync(int id, ControlChange change) {
     if (!dlg_) return;

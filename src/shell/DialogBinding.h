@@ -48,8 +48,12 @@ public:
     void Start();
     // The logic lets go: nothing reaches it any more.
     void Detach();
-    // Paints the window now and lets it process everything but user input.
+    // Paints the window now and lets it process everything but user input; unforced, at most once
+    // per repaint interval.
     void Pump(bool force);
+    // The repaint interval of a window pumped during a long load (15 ms); tests set 0 so that every
+    // pump paints without their waiting for the clock.
+    static void SetRepaintIntervalForTests(qint64 ms);
 
     void ControlChanged(int id, ControlChange change, int index) override;
     void CaptionChanged() override;

@@ -9,17 +9,11 @@
 
 namespace {
 
-Qt::Alignment AlignmentOf(int code, const std::string& text) {
+Qt::Alignment AlignmentOf(int code) {
     switch (code) {
-        case GridModel::kAlignLeftCentre: return Qt::AlignLeft | Qt::AlignVCenter;
         case GridModel::kAlignCentreCentre: return Qt::AlignCenter;
         case GridModel::kAlignRightCentre: return Qt::AlignRight | Qt::AlignVCenter;
-        default: {
-            // General: numbers to the right, text to the left.
-            bool number = false;
-            QString(text.c_str()).trimmed().toDouble(&number);
-            return (number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
-        }
+        default: return Qt::AlignLeft | Qt::AlignVCenter;
     }
 }
 
@@ -73,7 +67,7 @@ QVariant GridTableModel::data(const QModelIndex& index, int role) const {
     int r = GridRow(index.row()), c = GridCol(index.column());
     switch (role) {
         case Qt::DisplayRole: return shell::ToQString(grid_.TextMatrix(r, c));
-        case Qt::TextAlignmentRole: return QVariant::fromValue(AlignmentOf(grid_.Alignment(r, c), grid_.TextMatrix(r, c)));
+        case Qt::TextAlignmentRole: return QVariant::fromValue(AlignmentOf(grid_.ShownAlignment(r, c)));
         case Qt::FontRole:
             if (grid_.Bold(r, c)) {
                 QFont f;

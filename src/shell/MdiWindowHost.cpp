@@ -33,7 +33,7 @@ int MdiWindowHost::CreateDocumentWindow(const DocumentWindowRequest& request) {
                     : factory_                                   ? factory_(request)
                                                                  : nullptr;
     if (!view) {
-        // Views come kind by kind; until then a document shows as an empty pane.
+        // A kind without a view of its own (tables, the text viewer) shows as an empty pane.
         auto* placeholder = new QLabel;
         placeholder->setAlignment(Qt::AlignCenter);
         placeholder->setObjectName(QStringLiteral("placeholderView"));

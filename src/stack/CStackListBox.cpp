@@ -1,5 +1,6 @@
 #include "stack/CStackListBox.h"
 
+#include "common/KelmHelpers.h"
 #include "stack/Stack.h"
 #include "stack/StackObject.h"
 
@@ -16,9 +17,7 @@ int CStackListBox::Fill(std::uint32_t kind, bool reset, bool selectFirst, std::u
         stack_->ForEach([&](StackObject* item) {
             if (kind != 0 && item->GetKind() != kind) return;
             if (yUnitId != 0 && item->GetYUnitId() != yUnitId) return;
-            std::string text = item->GetName(true);
-            if (text.size() > kRowChars) text.resize(kRowChars);
-            int row = AddString(text);
+            int row = AddString(CutToBytes(item->GetName(true), kRowChars));
             if (row < 0) return;
             SetItemData(row, reinterpret_cast<std::intptr_t>(item));
             if (firstRow < 0) firstRow = row;

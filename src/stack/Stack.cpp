@@ -2,12 +2,11 @@
 
 #include "common/KelmHelpers.h"
 #include "platform/Ui.h"
+#include "res/StringIds.h"
 #include "stack/CDeleteStackDialog.h"
 #include "stack/StackObject.h"
 
 namespace {
-constexpr int kConflictingNameText = 2070;
-constexpr int kLongNameCaption = 1999;
 
 StackObject* ItemOf(void* p) { return static_cast<StackObject*>(p); }
 }  // namespace
@@ -32,8 +31,8 @@ int Stack::AddItem(std::unique_ptr<StackObject> item, bool buildSummary, StackOb
     if (FindByName(item->GetStackNameAtom())) {
         item.reset();
         if (!warningShown_) {
-            MessageBoxFromIds(nullptr, BEEP_DEFAULT, kLongNameCaption, MB_OK | MB_ICONEXCLAMATION,
-                              kConflictingNameText);
+            MessageBoxFromIds(nullptr, BEEP_DEFAULT, IDS_LONG_NAME, MB_OK | MB_ICONEXCLAMATION,
+                              IDS_CONFLICTING_NAME);
             warningShown_ = 1;
         }
         return 0;

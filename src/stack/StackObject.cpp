@@ -8,6 +8,7 @@
 
 #include "common/CKelm32Doc.h"
 #include "common/FrameServices.h"
+#include "common/KelmHelpers.h"
 #include "platform/Ui.h"
 
 namespace {
@@ -25,11 +26,6 @@ NameMemory& Memory() {
 
 // BuildDistinctLabel's flags: name1, name2, name3, name4, file.
 bool g_distinct[5] = {};
-
-std::string Cut(std::string text, std::size_t max) {
-    if (text.size() > max) text.resize(max);
-    return text;
-}
 
 int CopyOut(const std::string& text, char* buffer, int size) {
     if (!buffer || size < 1) return 0;
@@ -130,7 +126,7 @@ std::string StackObject::GetName(bool tabForm) const {
     const ATOM fields[] = {name1_, name2_, name3_, name4_, file_, kindTag_};
     for (std::size_t i = 0; i < std::size(fields); ++i) {
         if (i > 0) out += '\t';
-        std::string text = Cut(AtomGetName(fields[i]), 336);
+        std::string text = CutToBytes(AtomGetName(fields[i]), 336);
         out += text.empty() ? std::string(" ") : text;
     }
     return out;
@@ -143,12 +139,12 @@ int StackObject::GetName(char* buffer, int size, bool tabForm) const {
 std::string StackObject::GetDisplayLabel(int size) const {
     const std::size_t limit = size > 0 ? std::size_t(size) : 0;
     std::string out;
-    std::string file = Cut(GetFile(), 79);
+    std::string file = CutToBytes(GetFile(), 79);
     if (file.size() + 1 < limit) out = file + ">";
-    std::string label = Cut(GetShortLabel(), 79);
+    std::string label = CutToBytes(GetShortLabel(), 79);
     if (out.size() + label.size() < limit) out += label;
     for (ATOM atom : {name3_, name4_}) {
-        std::string name = Cut(AtomGetName(atom), 79);
+        std::string name = CutToBytes(AtomGetName(atom), 79);
         if (!name.empty() && out.size() + name.size() + 2 < limit) out += "(" + name + ")";
     }
     return out;
@@ -183,7 +179,7 @@ int StackObject::BuildDistinctLabel(std::string& label) const {
     label.clear();
     for (int f = 0; f < 5; ++f) {
         if (!g_distinct[f]) continue;
-        std::string text = Cut(AtomGetName(fields[f]), 63);
+        std::string text = CutToBytes(AtomGetName(fields[f]), 63);
         label += set > 1 ? "(" + text + ")" : text;
     }
     return set;

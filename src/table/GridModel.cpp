@@ -1,6 +1,9 @@
 #include "table/GridModel.h"
 
 #include <algorithm>
+#include <cctype>
+
+#include "platform/Numbers.h"
 
 GridModel::GridModel() = default;
 
@@ -129,6 +132,18 @@ bool GridModel::HasForeColor(int row, int col) const {
 int GridModel::Alignment(int row, int col) const {
     auto it = formats_.find(Key(row, col));
     return it != formats_.end() ? it->second.alignment : kAlignGeneral;
+}
+
+int GridModel::ShownAlignment(int row, int col) const {
+    const int code = Alignment(row, col);
+    if (code != kAlignGeneral) return code;
+    const std::string text = TextMatrix(row, col);
+    std::size_t used = 0;
+    ParseLeadingDouble(text, &used);
+    if (used == 0) return kAlignLeftCentre;
+    for (std::size_t i = used; i < text.size(); ++i)
+        if (!std::isspace(static_cast<unsigned char>(text[i]))) return kAlignLeftCentre;
+    return kAlignRightCentre;
 }
 
 int GridModel::ColWidth(int col) const {

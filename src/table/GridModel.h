@@ -59,6 +59,9 @@ public:
     COLORREF ForeColor(int row, int col) const;
     bool HasForeColor(int row, int col) const;
     int Alignment(int row, int col) const;
+    // Where the text stands on screen: left, centre or right; a general cell right when its text,
+    // less surrounding blanks, is one number by the program's own number rules, else left.
+    int ShownAlignment(int row, int col) const;
 
     int ColWidth(int col) const;  // twips; 0 outside the grid
     void SetColWidth(int col, int twips);

@@ -9,9 +9,9 @@
 #include "analysis/CSamplingDlg.h"
 #include "analysis/CTimeShiftDialog.h"
 #include "analysis/CalcParams.h"
-#include "platform/ScriptedUi.h"
 #include "stack/Stack.h"
 #include "stack/WaveStackObject.h"
+#include "support/ScriptedUi.h"
 
 namespace {
 
@@ -217,7 +217,7 @@ TEST_F(CalcTest, ResultTagsAndOperationsStillToCome) {
         env.ui.QueueAnswer(IDOK);
         d.DoubleClickRow(Calc::IDC_OPERATIONS, CALC_IDFT - CALC_FIRST);
         ExpectLastMessage("Requested operation not supported for this object type.", "KELM", kExclamation);
-        // The operations whose kernels come later say so.
+        // The operations KELM does not compute yet say so.
         SelectOperation(d, CALC_AUTO_CORRELATION);
         env.ui.QueueAnswer(IDOK);
         d.Click(Calc::IDC_DO);

@@ -12,7 +12,7 @@
 #include "analysis/CSamplingDlg.h"
 #include "analysis/CTimeShiftDialog.h"
 #include "analysis/CalcParams.h"
-#include "platform/ScriptedUi.h"
+#include "support/ScriptedUi.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 #include "app/CMainFrame.h"
 #include "common/FrameServices.h"
 #include "platform/IniFile.h"
-#include "platform/ScriptedUi.h"
 #include "res/StringIds.h"
 #include "stack/Stack.h"
 #include "stack/StackObject.h"
+#include "support/ScriptedUi.h"
 #include "tests/app/AppTestSupport.h"
 
 using namespace app_test;

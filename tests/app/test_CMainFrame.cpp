@@ -15,13 +15,13 @@
 #include "app/CMainFrame.h"
 #include "common/CKelm32Doc.h"
 #include "platform/IniFile.h"
-#include "platform/ScriptedUi.h"
 #include "readers/DataFile.h"
 #include "readers/FileTypeTable.h"
 #include "res/MenuTables.h"
 #include "res/StringIds.h"
 #include "stack/Stack.h"
 #include "stack/WaveStackObject.h"
+#include "support/ScriptedUi.h"
 #include "tests/app/AppTestSupport.h"
 
 using namespace app_test;
@@ -372,7 +372,7 @@ TEST_F(FrameTest, DocumentsAreMadeByTheirExactName) {
     EXPECT_TRUE(env.windows.Windows().empty());
     EXPECT_EQ(host.title, "KELM, Quarnel");
 
-    // A kind still to come says so.
+    // A kind KELM does not have yet says so.
     app.Templates()[1].createDocument = nullptr;
     env.ui.QueueAnswer(IDOK);
     EXPECT_EQ(frame.CreateNamedDocument(kTableDocument, ".", "t"), nullptr);
@@ -500,14 +500,21 @@ TEST_F(FrameTest, QuickGraphsSplitByTheThirdNamePart) {
     StackObject* other = AddItem("XA");
     StackObject* vb = AddItem("VC");
     const std::vector<StackObject*> all = {va, ia, lower, other, vb};
-    auto plans = CMainFrame::PlanQuickGraphs(all, 0, true);
+    auto plans = CMainFrame::PlanQuickGraphs(all, 2, true);
     ASSERT_EQ(plans.size(), 2u);
     EXPECT_EQ(plans[0].items, (std::vector<StackObject*>{va, vb}));
     EXPECT_EQ(plans[1].items, std::vector<StackObject*>{ia});
-    EXPECT_EQ(plans[0].layout, 0);
-    EXPECT_EQ(plans[0].title, va->GetDisplayLabel(339));
-    EXPECT_EQ(CMainFrame::PlanQuickGraphs(all, 4, false).size(), 5u);
-    EXPECT_EQ(CMainFrame::PlanQuickGraphs(all, 2, false).size(), 1u);
+    for (const GraphRequest& plan : plans) {
+        EXPECT_EQ(plan.layout, 0u);  // whatever layout was asked for
+        EXPECT_EQ(plan.xChoice, 0u);
+        EXPECT_EQ(plan.yChoice, 1u);
+        EXPECT_FALSE(plan.xLog || plan.xProbability || plan.yLog || plan.polar);
+    }
+    // Without the split: every item, in the layout asked for (4 becomes a graph per item).
+    plans = CMainFrame::PlanQuickGraphs(all, 4, false);
+    ASSERT_EQ(plans.size(), 1u);
+    EXPECT_EQ(plans[0].items, all);
+    EXPECT_EQ(plans[0].layout, 4u);
     EXPECT_TRUE(CMainFrame::PlanQuickGraphs({other}, 0, true).empty());
 }
 

@@ -13,7 +13,7 @@
 #include "app/CFileView.h"
 #include "app/CKelm32App.h"
 #include "app/CMainFrame.h"
-#include "platform/ScriptedUi.h"
+#include "support/ScriptedUi.h"
 #include "readers/FileTypeTable.h"
 #include "res/StringIds.h"
 #include "tests/app/AppTestSupport.h"

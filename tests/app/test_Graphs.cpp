@@ -15,11 +15,13 @@
 #include "graph/CGraphSelectDialog.h"
 #include "graph/CReselectDialog.h"
 #include "graph/CTextDialog.h"
-#include "platform/ScriptedUi.h"
 #include "readers/DataFile.h"
 #include "readers/FileTypeTable.h"
 #include "res/StringIds.h"
+#include "stack/AxisDescriptor.h"
 #include "stack/Stack.h"
+#include "stack/WaveStackObject.h"
+#include "support/ScriptedUi.h"
 #include "tests/app/AppTestSupport.h"
 
 using namespace app_test;
@@ -99,6 +101,66 @@ TEST_F(GraphFrameTest, NewGraphShowsThePickedItemsUntilItIsClosed) {
     frame.CloseDocument(doc);
     EXPECT_TRUE(frame.OpenDocuments().empty());
     for (StackObject* item : picked) EXPECT_EQ(item->GetDocumentCount(), 0u);
+}
+
+// Graphs without the dialog, as the paste and the macro verb make them.
+TEST_F(GraphFrameTest, QuickGraphMakesTheGraphsOfItsPlan) {
+    OpenSampleAndLoadAll();
+    const std::vector<StackObject*> all = frame.GetStack()->GetAllItems();
+    const std::vector<StackObject*> three(all.begin(), all.begin() + 3);
+    const int titleSize = int(kGraphTextChars) + 1;
+
+    EXPECT_EQ(frame.QuickGraph(three, LAYOUT_AUTO_WINDOWS, false), 1);
+    std::vector<CKelm32Doc*> docs = frame.OpenDocuments();
+    ASSERT_EQ(docs.size(), 3u);
+    for (std::size_t i = 0; i < docs.size(); ++i) {
+        auto* graph = dynamic_cast<CGraphDoc*>(docs[i]);
+        ASSERT_NE(graph, nullptr);
+        ASSERT_EQ(graph->ShownCount(), 1u);
+        EXPECT_EQ(graph->Item(0), three[i]);
+        EXPECT_EQ(graph->GetTitle(), three[i]->GetDisplayLabel(titleSize));
+        EXPECT_EQ(graph->GetPathName(), folder / "fault1.cfg");
+        EXPECT_EQ(graph->xChoice, 0u);
+        EXPECT_EQ(graph->yChoice, 1u);
+    }
+    frame.OnWindowCloseAll();
+
+    EXPECT_EQ(frame.QuickGraph(three, LAYOUT_SUPERIMPOSE, false), 1);
+    docs = frame.OpenDocuments();
+    ASSERT_EQ(docs.size(), 1u);
+    auto* graph = dynamic_cast<CGraphDoc*>(docs[0]);
+    ASSERT_NE(graph, nullptr);
+    EXPECT_EQ(graph->ShownCount(), 3u);
+    EXPECT_EQ(graph->GetTitle(), three[0]->GetDisplayLabel(titleSize));
+}
+
+// Edit Paste graphs the voltages, then the currents, of what the clipboard reader made.
+TEST_F(GraphFrameTest, PastedVoltagesAndCurrentsAreGraphedApart) {
+    frame.SetPasteLoader([](CMainFrame& f, const std::string&, std::unique_ptr<DataFile>&,
+                            std::vector<StackObject*>& items) {
+        for (const char* name3 : {"VA", "IA", "vb", "VC"}) {
+            auto item = std::make_unique<WaveStackObject>(4, UNIT_VOLTS);
+            item->SetIdentity("", "Clipboard", "Paste", name3, name3, "", TAG_WAVE);
+            item->UpdateRanges();
+            StackObject* kept = nullptr;
+            f.GetStack()->AddItem(std::move(item), false, &kept);
+            if (kept) items.push_back(kept);
+        }
+        return 1;
+    });
+    env.ui.clipboard = {{"Csv", "pasted"}};
+    frame.OnCommand(ID_EDIT_PASTE_RUSK);
+    const std::vector<CKelm32Doc*> docs = frame.OpenDocuments();
+    ASSERT_EQ(docs.size(), 2u);
+    auto* voltages = dynamic_cast<CGraphDoc*>(docs[0]);
+    auto* currents = dynamic_cast<CGraphDoc*>(docs[1]);
+    ASSERT_TRUE(voltages && currents);
+    ASSERT_EQ(voltages->ShownCount(), 2u);  // "vb" is not a voltage: lower case
+    EXPECT_EQ(voltages->Item(0)->GetName3(), "VA");
+    EXPECT_EQ(voltages->Item(1)->GetName3(), "VC");
+    ASSERT_EQ(currents->ShownCount(), 1u);
+    EXPECT_EQ(currents->Item(0)->GetName3(), "IA");
+    EXPECT_EQ(voltages->GetPathName(), std::filesystem::current_path().string());  // no reader: "."
 }
 
 TEST_F(GraphFrameTest, CancelledSelectionMakesNoGraph) {

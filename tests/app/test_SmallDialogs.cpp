@@ -20,7 +20,7 @@
 #include "app/CMainFrame.h"
 #include "app/CTipDlg.h"
 #include "platform/IniFile.h"
-#include "platform/ScriptedUi.h"
+#include "support/ScriptedUi.h"
 #include "res/StringIds.h"
 #include "tests/app/AppTestSupport.h"
 

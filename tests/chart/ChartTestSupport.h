@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ScriptedUi.h"
+#include "support/ScriptedUi.h"
 
 class ReportedFailures {
 public:

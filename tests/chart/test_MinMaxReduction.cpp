@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -153,4 +154,56 @@ TEST(MinMaxReduction, OrderIsJudgedOverPointsThatAreDrawn) {
     EXPECT_FALSE(MinMaxReduction::IsInOrder(back, y3, Options{}));
     const std::vector<float> hidden = {0, M, 0};  // the point that goes back is missing
     EXPECT_TRUE(MinMaxReduction::IsInOrder(back, hidden, Options{}));
+}
+
+// The sorted path gives ReduceInOrder's points: random sorted X with runs of equal values, missing
+// Y (marker and NaN) scattered and in blocks, ranges inside, across and beyond the data, on a
+// linear and a log axis, with float and double X; Reduce finds the path by itself.
+TEST(MinMaxReduction, SortedPathMatchesTheWalk) {
+    struct Case {
+        const char* name;
+        double xMin, xMax;
+        int columns;
+        bool logX;
+    } cases[] = {
+        {"inside", 100, 800, 37, false},
+        {"whole", 0, 1000, 300, false},
+        {"more columns than points", 400, 410, 500, false},
+        {"beyond", -50, 2000, 64, false},
+        {"one column", 200, 600, 1, false},
+        {"log", 0.5, 900, 120, true},
+    };
+    std::uint32_t seed = 7;
+    auto next = [&] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+    const int n = 20000;
+    std::vector<float> x(n), y(n);
+    float at = 0;
+    for (int i = 0; i < n; ++i) {
+        if (next() % 4) at += float(next() % 100) / 1000.0f;
+        x[i] = at;
+        y[i] = float(next() % 2000) / 10.0f - 100.0f;
+        const auto roll = next() % 1000;
+        if (roll < 8) y[i] = M;
+        else if (roll < 12) y[i] = kNaNf;
+    }
+    for (int i = 5000; i < 5300; ++i) y[i] = M;
+    const std::vector<double> xd(x.begin(), x.end());
+    auto same = [](const std::vector<ReducedPoint>& a, const std::vector<ReducedPoint>& b) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (a[i].IsBreak() != b[i].IsBreak() || (!a[i].IsBreak() && (a[i].x != b[i].x || a[i].y != b[i].y)))
+                return false;
+        return true;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Options o = Columns(c.columns, c.xMin, c.xMax);
+        o.logX = c.logX;
+        const auto walk = MinMaxReduction::ReduceInOrder(std::span<const float>(x), y, o);
+        ASSERT_FALSE(walk.empty());
+        EXPECT_TRUE(same(MinMaxReduction::ReduceSorted(std::span<const float>(x), y, o), walk));
+        EXPECT_TRUE(same(MinMaxReduction::Reduce(std::span<const float>(x), y, o), walk));
+        EXPECT_TRUE(same(MinMaxReduction::ReduceSorted(std::span<const double>(xd), y, o),
+                         MinMaxReduction::ReduceInOrder(std::span<const double>(xd), y, o)));
+    }
 }

@@ -102,11 +102,18 @@ TEST(RecordingChart, NotificationsFollowTheUsersClickAndZoom) {
     });
     ASSERT_TRUE(chart.Create(CHART_OBJECT_CARTESIAN, {}));
     chart.SetInt(CHART_X_LOG, CHART_AXIS_LOG);
+    chart.SetInt(CHART_X_SCALE_CONTROL, CHART_SCALE_MANUAL);
     chart.SetDouble(CHART_X_MIN, 0.1);
     chart.SetDouble(CHART_X_MAX, 1000);
+    chart.SetInt(CHART_Y_SCALE_CONTROL, CHART_SCALE_MANUAL);
     chart.SetDouble(CHART_Y_MIN, -5);
     chart.SetDouble(CHART_Y_MAX, 5);
     chart.SetInt(CHART_RIGHT_AXIS_SUBSETS, 1);
+
+    // The engine would not zoom without a zoom style: neither does the fake.
+    chart.UserZoom(1, 100, -1, 2);
+    EXPECT_FALSE(chart.IsZoomed());
+    chart.SetInt(CHART_ZOOM_STYLE, CHART_ZOOM_BOTH);
 
     chart.UserClick();
     chart.UserZoom(1, 100, -1, 2, 10, 20);
@@ -120,23 +127,32 @@ TEST(RecordingChart, NotificationsFollowTheUsersClickAndZoom) {
     EXPECT_FALSE(chart.IsZoomed());
     EXPECT_EQ(*chart.GetDouble(CHART_ZOOM_X_MAX), 2.0);  // the limits are kept
 
+    // Zoom twice, then undo one step at a time: the first zoom again, then the axes' own limits.
     chart.UserZoom(1, 10, 0, 1);
+    chart.UserZoom(2, 5, 0.2, 0.8);
+    chart.UserUndoZoom();
+    EXPECT_TRUE(chart.IsZoomed());
+    EXPECT_DOUBLE_EQ(*chart.GetDouble(CHART_ZOOM_X_MAX), 1.0);  // log10(10)
+    EXPECT_EQ(*chart.GetDouble(CHART_ZOOM_Y_MAX), 1.0);
     chart.UserUndoZoom();
     EXPECT_FALSE(chart.IsZoomed());
     EXPECT_DOUBLE_EQ(*chart.GetDouble(CHART_ZOOM_X_MIN), -1.0);  // log10(0.1)
     EXPECT_EQ(*chart.GetDouble(CHART_ZOOM_Y_MAX), 5.0);
+    const std::size_t zooms = codes.size();
+    chart.UserUndoZoom();  // nothing left to undo
+    EXPECT_EQ(codes.size(), zooms);
 
     EXPECT_EQ(codes, (std::vector<int>{CHART_NOTIFY_CLICKED, CHART_NOTIFY_ZOOMED, CHART_NOTIFY_ZOOMED,
-                                       CHART_NOTIFY_ZOOMED}));
-    ASSERT_EQ(seenXMin.size(), 3u);
+                                       CHART_NOTIFY_ZOOMED, CHART_NOTIFY_ZOOMED, CHART_NOTIFY_ZOOMED}));
+    ASSERT_EQ(seenXMin.size(), 5u);
     EXPECT_EQ(seenXMin[0], 0.0);
-    EXPECT_DOUBLE_EQ(seenXMin[2], -1.0);
+    EXPECT_DOUBLE_EQ(seenXMin[4], -1.0);
 
     // The handler is kept across a new chart.
     ASSERT_TRUE(chart.Create(CHART_OBJECT_CARTESIAN, {}));
     chart.UserClick();
     EXPECT_EQ(codes.back(), CHART_NOTIFY_CLICKED);
-    EXPECT_EQ(codes.size(), 5u);
+    EXPECT_EQ(codes.size(), 7u);
 }
 
 TEST(RecordingChart, PicturesAndPrintingAnswerAsConfigured) {

@@ -5,7 +5,7 @@
 
 #include "common/CHorzListBox.h"
 #include "platform/CDialog.h"
-#include "platform/ScriptedUi.h"
+#include "support/ScriptedUi.h"
 
 namespace {
 

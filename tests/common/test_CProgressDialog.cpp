@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "common/CProgressDialog.h"
-#include "platform/ScriptedUi.h"
+#include "support/ScriptedUi.h"
 
 namespace {
 

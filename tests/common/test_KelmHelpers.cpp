@@ -13,8 +13,8 @@
 #include "platform/AtomTable.h"
 #include "platform/CDialog.h"
 #include "platform/IniFile.h"
-#include "platform/ScriptedUi.h"
 #include "platform/StringTable.h"
+#include "support/ScriptedUi.h"
 
 namespace {
 

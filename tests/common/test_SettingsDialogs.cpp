@@ -12,7 +12,7 @@
 #include "common/GraphSettingsDocument.h"
 #include "common/Preferences.h"
 #include "platform/IniFile.h"
-#include "platform/ScriptedUi.h"
+#include "support/ScriptedUi.h"
 
 namespace fs = std::filesystem;
 

@@ -14,11 +14,12 @@
 #include "common/FrameServices.h"
 #include "export/ComtradeWriter.h"
 #include "platform/AtomList.h"
-#include "platform/ScriptedUi.h"
 #include "readers/ComtradeDataFile.h"
 #include "readers/LoadDialog.h"
 #include "stack/Stack.h"
 #include "stack/StackObject.h"
+#include "support/ScriptedUi.h"
+#include "support/TestFrameServices.h"
 #include "tests/export/ExportTestSupport.h"
 
 using namespace export_test;

@@ -12,8 +12,8 @@
 
 #include "common/Preferences.h"
 #include "export/DelimitedTextWriter.h"
-#include "platform/ScriptedUi.h"
 #include "stack/StackObject.h"
+#include "support/ScriptedUi.h"
 #include "tests/export/ExportTestSupport.h"
 
 using namespace export_test;

@@ -15,10 +15,11 @@
 #include "common/Preferences.h"
 #include "graph/CGraphDoc.h"
 #include "platform/AtomTable.h"
-#include "platform/ScriptedUi.h"
 #include "stack/AxisDescriptor.h"
 #include "stack/PlotableStackObject.h"
 #include "stack/StackObject.h"
+#include "support/ScriptedUi.h"
+#include "support/TestFrameServices.h"
 
 namespace graphtest {
 

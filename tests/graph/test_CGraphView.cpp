@@ -13,6 +13,7 @@
 #include "graph/CGraphView.h"
 #include "res/StringIds.h"
 #include "stack/SummaryData.h"
+#include "support/TestFrameServices.h"
 
 using namespace graphtest;
 

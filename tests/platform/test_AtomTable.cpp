@@ -10,7 +10,7 @@ namespace {
 class AtomTableTest : public ::testing::Test {
 protected:
     void SetUp() override { AtomTable::ResetForTests(); }
-    // Every test gives back what it took: the table is the leak detector of later Parts.
+    // Every test gives back what it took: the table is the leak detector of the code built on it.
     void TearDown() override {
         EXPECT_EQ(AtomTable::LiveCount(), 0u);
         AtomTable::ResetForTests();

@@ -2,7 +2,7 @@
 
 #include "platform/CDialog.h"
 #include "platform/Controls.h"
-#include "platform/ScriptedUi.h"
+#include "support/ScriptedUi.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "platform/AtomTable.h"
-#include "platform/ScriptedUi.h"
 #include "readers/ComtradeDataFile.h"
 #include "stack/StackObject.h"
+#include "support/ScriptedUi.h"
 #include "tests/readers/ComtradeTestSupport.h"
 
 using namespace comtrade_test;

@@ -11,13 +11,14 @@
 
 #include "common/FrameServices.h"
 #include "platform/AtomTable.h"
-#include "platform/ScriptedUi.h"
 #include "readers/CLoadComtradeDialog.h"
 #include "readers/ComtradeDataFile.h"
 #include "readers/DataFileFactory.h"
 #include "readers/FileTypeTable.h"
 #include "stack/Stack.h"
 #include "stack/StackObject.h"
+#include "support/ScriptedUi.h"
+#include "support/TestFrameServices.h"
 #include "tests/readers/ComtradeTestSupport.h"
 
 using namespace comtrade_test;

@@ -14,8 +14,10 @@
 
 #include "common/FrameServices.h"
 #include "platform/IniFile.h"
-#include "platform/ScriptedUi.h"
+#include "readers/ComtradeDataFile.h"
 #include "readers/DataFileFactory.h"
+#include "support/ScriptedUi.h"
+#include "support/TestFrameServices.h"
 
 namespace fs = std::filesystem;
 
@@ -251,9 +253,12 @@ TEST_F(DataFileFactoryTest, ReadersNotBuiltGiveErrorTwo) {
         EXPECT_TRUE(g_log.events.empty());
     }
 
-    // The PQDIF reader lives beside this library and is registered by the program, so the
-    // library's own table has none.
+    // The factory's own table: COMTRADE is read by its reader; the PQDIF reader lives above this
+    // library and is registered by the program, so the table has none.
     ResetDataFileMakers();
+    DataFileMaker comtrade = FindDataFileMaker(ReaderKind::Comtrade);
+    ASSERT_NE(comtrade, nullptr);
+    EXPECT_NE(dynamic_cast<ComtradeDataFile*>(comtrade(0).get()), nullptr);
     EXPECT_EQ(FindDataFileMaker(ReaderKind::PQDIF), nullptr);
     int error = -99;
     EXPECT_EQ(CreateDataFile(plain, 2012, 1, &table, &error), nullptr);

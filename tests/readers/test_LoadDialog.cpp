@@ -8,11 +8,12 @@
 #include "common/CProgressDialog.h"
 #include "common/FrameServices.h"
 #include "platform/AtomTable.h"
-#include "platform/ScriptedUi.h"
 #include "readers/DataFile.h"
 #include "readers/LoadDialog.h"
 #include "stack/Stack.h"
 #include "stack/WaveStackObject.h"
+#include "support/ScriptedUi.h"
+#include "support/TestFrameServices.h"
 
 namespace {
 

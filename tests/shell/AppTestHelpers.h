@@ -14,7 +14,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <cstdio>
 #include <cstring>
@@ -22,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "ModalDialogDriver.h"
 #include "shell/KelmRuntime.h"
 
 namespace app_qt {
@@ -67,19 +67,9 @@ inline QAbstractButton* ControlButton(QWidget* dialog, int id) {
     return nullptr;
 }
 
-// Runs `act` on the modal dialog titled `title` once it is up; act returns true when it is done
-// with it (it may keep the dialog open over several calls). The watcher goes when done.
-inline void WhenDialog(const QString& title, std::function<bool(QWidget* dialog)> act) {
-    auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, title, act] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w || !w->isVisible() || w->windowTitle() != title) return;
-        if (act(w)) {
-            timer->stop();
-            timer->deleteLater();
-        }
-    });
-    timer->start(20);
+// Acts on the modal dialog titled `title` once it is up.
+inline void WhenDialog(const QString& title, std::function<void(QWidget* dialog)> act) {
+    WhenModalShown([title](QWidget* w) { return w->windowTitle() == title; }, std::move(act));
 }
 
 // The load dialog of a COMTRADE file: every channel, then OK.
@@ -88,7 +78,6 @@ inline void LoadEveryChannel(int* shown = nullptr) {
         if (shown) ++*shown;
         if (QAbstractButton* all = ControlButton(d, 1006)) all->click();
         if (QAbstractButton* ok = ControlButton(d, 1)) ok->click();
-        return true;
     });
 }
 

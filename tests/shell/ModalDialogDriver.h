@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QApplication>
+#include <QEvent>
+#include <QPointer>
 #include <QTimer>
 #include <QVariant>
 #include <QWidget>
@@ -16,14 +18,46 @@ T* Control(QWidget* window, int id) {
     return nullptr;
 }
 
+// Acts once on the next modal window shown that `wanted` takes, from inside its modal loop. When
+// none is shown within the deadline the watch gives up with a warning and closes whatever modal
+// window is up, so the modal call returns and the test fails on what it finds.
+class ModalWatch : public QObject {
+public:
+    ModalWatch(std::function<bool(QWidget*)> wanted, std::function<void(QWidget*)> action, int deadlineMs)
+        : QObject(qApp), wanted_(std::move(wanted)), action_(std::move(action)) {
+        qApp->installEventFilter(this);
+        QTimer::singleShot(deadlineMs, this, [this] {
+            qWarning("no modal window came up for the test to act on");
+            qApp->removeEventFilter(this);
+            if (QWidget* up = QApplication::activeModalWidget()) up->close();
+            deleteLater();
+        });
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (event->type() != QEvent::Show || !w || !w->isWindow() || !w->isModal() || !wanted_(w)) return false;
+        qApp->removeEventFilter(this);
+        // Shown from inside the modal call: act once its loop runs.
+        QPointer<QWidget> window(w);
+        QTimer::singleShot(0, this, [this, window] {
+            if (window) action_(window);
+            deleteLater();
+        });
+        return false;
+    }
+
+private:
+    std::function<bool(QWidget*)> wanted_;
+    std::function<void(QWidget*)> action_;
+};
+
+inline void WhenModalShown(std::function<bool(QWidget*)> wanted, std::function<void(QWidget*)> action,
+                           int deadlineMs = 30000) {
+    new ModalWatch(std::move(wanted), std::move(action), deadlineMs);
+}
+
+// The next modal dialog, whatever it is.
 inline void WhenShown(std::function<void(QWidget*)> action) {
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, action] {
-        QWidget* window = QApplication::activeModalWidget();
-        if (!window || !window->isVisible()) return;
-        poll->stop();
-        poll->deleteLater();
-        action(window);
-    });
-    poll->start(5);
+    WhenModalShown([](QWidget*) { return true; }, std::move(action));
 }

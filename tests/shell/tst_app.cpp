@@ -108,21 +108,18 @@ private slots:
         CMainFrame* frame = nullptr;
         QProcess launcher;
         bool checkedWhileOpen = false;
-        bool started = false;
         // The first load dialog stays open until the launcher's request has arrived and waited.
         WhenDialog(QStringLiteral("Load COMTRADE Data"), [&](QWidget* d) {
-            if (!started) {
-                started = true;
-                launcher.start(QCoreApplication::applicationFilePath(), AsKelm({QStringLiteral("-dde"), later}));
-                return false;
-            }
-            if (launcher.state() != QProcess::NotRunning) return false;
-            QTest::qWait(100);
-            checkedWhileOpen = kelm.Host().PendingRequests() == 1 && frame &&
-                               QString::fromStdString(frame->GetDataFilePath()) == first;
-            ControlButton(d, 1006)->click();
-            ControlButton(d, 1)->click();
-            return true;
+            QPointer<QWidget> dialog(d);
+            QObject::connect(&launcher, &QProcess::finished, d, [&, dialog] {
+                // The request reached the running instance before the launcher ended.
+                checkedWhileOpen = QTest::qWaitFor([&] { return kelm.Host().PendingRequests() == 1; }, 10000) && frame &&
+                                   QString::fromStdString(frame->GetDataFilePath()) == first;
+                if (!dialog) return;
+                ControlButton(dialog, 1006)->click();
+                ControlButton(dialog, 1)->click();
+            });
+            launcher.start(QCoreApplication::applicationFilePath(), AsKelm({QStringLiteral("-dde"), later}));
         });
         QVERIFY(kelm.Start({Std(first)}));
         frame = kelm.App().MainFrame();
@@ -243,7 +240,7 @@ private slots:
         QMenu* stack = window->menuBar()->actions().at(3)->menu();
         const QRect item = window->menuBar()->actionGeometry(window->menuBar()->actions().at(3));
         stack->popup(window->menuBar()->mapToGlobal(item.bottomLeft()));
-        QTest::qWait(800);
+        QVERIFY(QTest::qWaitForWindowExposed(stack));
         QScreen* screen = QGuiApplication::primaryScreen();
         const QPixmap shot = screen->grabWindow(0);
         QVERIFY(shot.save(QString::fromLocal8Bit(target)));

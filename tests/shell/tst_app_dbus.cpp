@@ -45,11 +45,8 @@ private slots:
 
         // A file that cannot be opened answers 0 after its message.
         WhenDialog(QStringLiteral("File Not Found"), [](QWidget* box) {
-            for (QAbstractButton* b : box->findChildren<QAbstractButton*>()) {
-                b->click();
-                return true;
-            }
-            return false;
+            const QList<QAbstractButton*> buttons = box->findChildren<QAbstractButton*>();
+            if (!buttons.isEmpty()) buttons.front()->click();
         });
         QProcess missing;
         missing.start(QCoreApplication::applicationFilePath(),

@@ -36,12 +36,12 @@ void PickTheFirstTwo(bool* shown) {
         QListWidget* list = nullptr;
         for (QListWidget* w : d->findChildren<QListWidget*>())
             if (w->property("controlId").toInt() == 1009) list = w;
-        if (!list || list->count() < 2) return false;
-        ClickRow(list, 0);
-        ClickRow(list, 1, Qt::ControlModifier);
-        *shown = true;
+        if (list && list->count() >= 2) {
+            ClickRow(list, 0);
+            ClickRow(list, 1, Qt::ControlModifier);
+            *shown = true;
+        }
         if (QAbstractButton* ok = ControlButton(d, 1)) ok->click();
-        return true;
     });
 }
 
@@ -163,7 +163,7 @@ private slots:
         window->move(20, 20);
         kelm.Host().Windows()->SubWindow(kelm.Host().Windows()->ActiveWindow())->resize(760, 480);
         QVERIFY(QTest::qWaitForWindowExposed(window));
-        QTest::qWait(500);
+        QCoreApplication::sendPostedEvents();  // the resize's layout
         QVERIFY(window->grab().save(QString::fromLocal8Bit(target)));
     }
 };

@@ -16,11 +16,11 @@
 #include <ctime>
 #include <vector>
 
-#include "platform/ScriptedUi.h"
 #include "shell/chart/AxisLayout.h"
 #include "shell/chart/ChartEngine.h"
 #include "shell/chart/ChartPropertyDialog.h"
 #include "shell/chart/ChartWidget.h"
+#include "support/ScriptedUi.h"
 
 namespace {
 
@@ -149,53 +149,6 @@ private slots:
         bool found = false;
         for (int dx = -1; dx <= 1; ++dx) found = found || IsRed(image.pixel(px + dx, py));
         QVERIFY(found);
-    }
-
-    // The engine's column reduction gives what MinMaxReduction gives: random sorted X with runs of
-    // equal values, missing Y (marker and NaN) scattered and in blocks, ranges inside, across and
-    // beyond the data.
-    void columnReductionMatchesContract_data() {
-        QTest::addColumn<double>("xMin");
-        QTest::addColumn<double>("xMax");
-        QTest::addColumn<int>("columns");
-        QTest::newRow("inside") << 100.0 << 800.0 << 37;
-        QTest::newRow("whole") << 0.0 << 1000.0 << 300;
-        QTest::newRow("more columns than points") << 400.0 << 410.0 << 500;
-        QTest::newRow("beyond") << -50.0 << 2000.0 << 64;
-        QTest::newRow("one column") << 200.0 << 600.0 << 1;
-    }
-    void columnReductionMatchesContract() {
-        QFETCH(double, xMin);
-        QFETCH(double, xMax);
-        QFETCH(int, columns);
-        std::uint32_t seed = 7;
-        auto next = [&] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
-        const int n = 20000;
-        std::vector<float> x(n), y(n);
-        float at = 0;
-        for (int i = 0; i < n; ++i) {
-            if (next() % 4) at += float(next() % 100) / 1000.0f;
-            x[i] = at;
-            y[i] = float(next() % 2000) / 10.0f - 100.0f;
-            const auto roll = next() % 1000;
-            if (roll < 8) y[i] = kChartMissingFloat;
-            else if (roll < 12) y[i] = std::numeric_limits<float>::quiet_NaN();
-        }
-        for (int i = 5000; i < 5300; ++i) y[i] = kChartMissingFloat;
-        MinMaxReduction::Options options;
-        options.xMin = xMin;
-        options.xMax = xMax;
-        options.columns = columns;
-        const auto expected = MinMaxReduction::ReduceInOrder(std::span<const float>(x), std::span<const float>(y), options);
-        const auto actual = ChartRenderer::ReduceColumns(std::span<const float>(x), std::span<const float>(y), options);
-        QCOMPARE(actual.size(), expected.size());
-        for (std::size_t i = 0; i < actual.size(); ++i) {
-            QCOMPARE(actual[i].IsBreak(), expected[i].IsBreak());
-            if (!actual[i].IsBreak()) {
-                QCOMPARE(actual[i].x, expected[i].x);
-                QCOMPARE(actual[i].y, expected[i].y);
-            }
-        }
     }
 
     // Points plotted with X out of order (an XY loop) are drawn too.

@@ -14,9 +14,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/ScriptedUi.h"
 #include "shell/chart/ChartEngine.h"
 #include "shell/chart/WmfWriter.h"
+#include "support/ScriptedUi.h"
 
 namespace {
 

@@ -16,16 +16,17 @@
 #include <QScrollBar>
 #include <QTreeWidget>
 
-#include <chrono>
 #include <sstream>
-#include <thread>
 
 #include "common/CProgressDialog.h"
 #include "platform/BusyGate.h"
 #include "platform/CDialog.h"
-#include "platform/ScriptedUi.h"
+#include "shell/DialogBinding.h"
 #include "shell/QtDialogHost.h"
 #include "shell/QtUi.h"
+#include "support/ScriptedUi.h"
+
+#include "ModalDialogDriver.h"
 
 namespace {
 
@@ -360,17 +361,9 @@ std::vector<Note> Since(const std::vector<Note>& log, std::size_t from) {
     return std::vector<Note>(log.begin() + std::ptrdiff_t(std::min(from, log.size())), log.end());
 }
 
-// Polls until the dialog's window is up, then acts once: a script for a modal dialog.
+// Acts once when the dialog's window is up: a script for a modal dialog.
 void WhenShown(CDialog& dialog, std::function<void(QWidget*)> action) {
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, &dialog, action] {
-        auto* window = static_cast<QWidget*>(dialog.HostHandle());
-        if (!window || !window->isVisible()) return;
-        poll->stop();
-        poll->deleteLater();
-        action(window);
-    });
-    poll->start(5);
+    WhenModalShown([&dialog](QWidget* w) { return w == static_cast<QWidget*>(dialog.HostHandle()); }, std::move(action));
 }
 
 }  // namespace
@@ -523,7 +516,7 @@ private slots:
         WhenShown(logic, [&](QWidget* window) {
             QTest::keyClick(window, Qt::Key_Escape);
             window->close();
-            QTimer::singleShot(20, window, [&logic, window] {
+            QTimer::singleShot(0, window, [&logic, window] {
                 const bool stillShown = window->isVisible();
                 logic.EndDialog(stillShown ? 7 : -7);
             });
@@ -552,8 +545,9 @@ private slots:
         QVERIFY(logic.Create());
         logic.SetTimer(7, 15);
         QTRY_COMPARE(logic.timerTicks, std::vector<int>{7});
-        QTest::qWait(60);
-        QCOMPARE(logic.timerTicks, std::vector<int>{7});  // OnTimer killed it
+        // A slower timer goes off after 7 would have gone off thrice more: OnTimer killed it.
+        logic.SetTimer(8, 60);
+        QTRY_COMPARE(logic.timerTicks, (std::vector<int>{7, 8}));
         logic.DestroyWindow();
     }
 
@@ -637,17 +631,19 @@ private slots:
         auto* window = static_cast<QWidget*>(progress.HostHandle());
         QVERIFY(window && window->isVisible());
         QVERIFY(QTest::qWaitForWindowExposed(window));
+        struct DefaultInterval {
+            ~DefaultInterval() { shell::DialogBinding::SetRepaintIntervalForTests(-1); }
+        } restore;
         auto* bar = RealDialog{window}.W<QProgressBar>(CProgressDialog::IDC_PROGRESS);
         auto* status = RealDialog{window}.W<QLabel>(CProgressDialog::IDC_STATUS);
         bar->installEventFilter(&counter);
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        shell::DialogBinding::SetRepaintIntervalForTests(0);
 
         // A long load on the one thread: no return to the event loop between the calls.
         progress.SetRange(100);
         progress.SetPos(40);
         QCOMPARE(bar->value(), 40);
         QVERIFY(counter.paints > 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
         progress.SetStatusText("Page 2");
         QCOMPARE(status->text(), QStringLiteral("Page 2"));
         progress.SetTitle("Loading a.cfg");

@@ -22,13 +22,14 @@
 #include "graph/CGraphDoc.h"
 #include "graph/CGraphView.h"
 #include "platform/AtomTable.h"
-#include "platform/ScriptedUi.h"
 #include "res/StringIds.h"
 #include "shell/GraphWindow.h"
 #include "shell/MdiWindowHost.h"
 #include "shell/chart/ChartWidget.h"
 #include "stack/AxisDescriptor.h"
 #include "stack/WaveStackObject.h"
+#include "support/ScriptedUi.h"
+#include "support/TestFrameServices.h"
 
 namespace {
 

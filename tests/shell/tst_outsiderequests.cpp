@@ -15,7 +15,7 @@ private slots:
             BusyScope dialog;
             requests.Submit("/data/a.cfg");
             requests.Submit("/data/b.pqd");
-            QTest::qWait(20);
+            QCoreApplication::processEvents();  // the event loop runs, the requests wait
             QVERIFY(ran.empty());
             QCOMPARE(requests.Pending(), std::size_t(2));
         }
@@ -42,7 +42,7 @@ private slots:
                 // A load pumps events while it runs; a request arriving meanwhile must wait.
                 BusyScope load;
                 queue->Submit("/data/during.cfg");
-                QTest::qWait(20);
+                QCoreApplication::processEvents();
             }
             ran.push_back("end " + path);
         });

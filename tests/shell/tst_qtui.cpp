@@ -16,20 +16,15 @@
 #include "platform/Wnd.h"
 #include "shell/QtUi.h"
 
+#include "ModalDialogDriver.h"
+
 namespace {
 
 // Acts on the next modal window of a type once it is up.
 template <class T>
 void WhenModal(std::function<void(T*)> action) {
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, action] {
-        auto* window = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!window || !window->isVisible()) return;
-        poll->stop();
-        poll->deleteLater();
-        action(window);
-    });
-    poll->start(5);
+    WhenModalShown([](QWidget* w) { return qobject_cast<T*>(w) != nullptr; },
+                   [action](QWidget* w) { action(qobject_cast<T*>(w)); });
 }
 
 QPushButton* ButtonFor(QMessageBox* box, QMessageBox::StandardButton which) {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/ScriptedUi.h"
 #include "stack/FloatKernels.h"
 #include "stack/WaveStackObject.h"
+#include "support/ScriptedUi.h"
 
 namespace {
 

@@ -5,10 +5,11 @@
 #include "common/CKelm32Doc.h"
 #include "common/FrameServices.h"
 #include "platform/AtomTable.h"
-#include "platform/ScriptedUi.h"
 #include "stack/CDeleteStackDialog.h"
 #include "stack/Stack.h"
 #include "stack/StackObject.h"
+#include "support/ScriptedUi.h"
+#include "support/TestFrameServices.h"
 
 namespace {
 

@@ -9,9 +9,10 @@
 
 #include "common/CKelm32Doc.h"
 #include "common/FrameServices.h"
-#include "platform/ScriptedUi.h"
 #include "stack/StackObject.h"
 #include "stack/WaveStackObject.h"
+#include "support/ScriptedUi.h"
+#include "support/TestFrameServices.h"
 
 namespace {
 

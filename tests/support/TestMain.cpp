@@ -3,7 +3,7 @@
 
 #include <clocale>
 
-#include "platform/ScriptedUi.h"
+#include "support/ScriptedUi.h"
 
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "C");

@@ -63,6 +63,30 @@ TEST(GridModel, CellOperationsActOnTheCurrentCellOnly) {
     EXPECT_NE(g.Alignment(1, 1), GridModel::kAlignRightCentre);
 }
 
+// A general cell stands right when its text is one number as the program reads numbers (decimal
+// forms only, whatever the locale), left otherwise; an aligned cell stands as aligned.
+TEST(GridModel, GeneralCellsStandRightOnlyForNumbers) {
+    GridModel g = MakeGrid();
+    const struct {
+        const char* text;
+        int shown;
+    } cases[] = {
+        {"12.5", GridModel::kAlignRightCentre},   {" -3e4 ", GridModel::kAlignRightCentre},
+        {".5", GridModel::kAlignRightCentre},     {"1,5", GridModel::kAlignLeftCentre},
+        {"12 V", GridModel::kAlignLeftCentre},    {"inf", GridModel::kAlignLeftCentre},
+        {"nan", GridModel::kAlignLeftCentre},     {"0x10", GridModel::kAlignLeftCentre},
+        {"", GridModel::kAlignLeftCentre},        {"Va", GridModel::kAlignLeftCentre},
+    };
+    for (const auto& c : cases) {
+        g.SetTextMatrix(2, 2, c.text);
+        EXPECT_EQ(g.ShownAlignment(2, 2), c.shown) << '"' << c.text << '"';
+    }
+    g.SetRow(2);
+    g.SetCol(2);
+    g.SetCellAlignment(GridModel::kAlignCentreCentre);
+    EXPECT_EQ(g.ShownAlignment(2, 2), GridModel::kAlignCentreCentre);
+}
+
 TEST(GridModel, ClipJoinsCellsWithTabAndRowsWithCarriageReturn) {
     GridModel g = MakeGrid();
     const char* texts[2][3] = {{"a", "b", "c"}, {"d", "e", "f"}};

@@ -61,14 +61,6 @@ double AxisMap::FromDevice(double d) const {
     return lo + t * (hi - lo);
 }
 
-double NiceStep(double rough) {
-    if (!(rough > 0) || !std::isfinite(rough)) return 1.0;
-    const double p = std::pow(10.0, std::floor(std::log10(rough)));
-    for (double m : {1.0, 2.0, 5.0, 10.0})
-        if (m * p >= rough * (1 - 1e-9)) return m * p;
-    return 10.0 * p;
-}
-
 QString FormatNumber(double v, double step) {
     if (!std::isfinite(v)) return QString();
     if (std::abs(v) < std::abs(step) * 1e-6) v = 0;

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+#include "chart/ChartLimits.h"  // NiceStep
+
 namespace chartaxis {
 
 enum class AxisKind { Linear, Log, Date };
@@ -34,9 +36,6 @@ struct AxisMap {
     // The fraction along the axis of a value (0 at lo, 1 at hi).
     double Fraction(double v) const;
 };
-
-// 1, 2 or 5 times a power of ten, the smallest not below rough (rough > 0).
-double NiceStep(double rough);
 
 // A number as an axis label for ticks spaced step apart: as few decimals as the step needs,
 // exponent form for very large or very small magnitudes, never "-0".

@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/ScriptedUi.h"
+#include "platform/Diagnostics.h"
 #include "shell/ShellSupport.h"
 #include "shell/chart/AxisLayout.h"
 #include "shell/chart/ChartPropertyDialog.h"
@@ -44,7 +44,7 @@ ChartWidget* ChartEngine::Widget() const { return widget_.data(); }
 
 bool ChartEngine::Usable(const char* operation) const {
     if (created_) return true;
-    ReportTestFailure(std::string("chart engine: ") + operation + " without a chart");
+    ReportProgrammingError(std::string("chart engine: ") + operation + " without a chart");
     return false;
 }
 
@@ -61,7 +61,7 @@ bool ChartEngine::Create(int objectType, const ChartRect& rect) {
     store_.Reset();
     view_ = ChartViewState{};
     view_.objectType = objectType;
-    zoomStack_.clear();
+    zoom_.Leave(view_);
     cursorValid_ = false;
     summaries_.clear();
     summariesValid_ = false;
@@ -202,9 +202,7 @@ void ChartEngine::SetData(int dataId, int firstFlat, std::span<const double> val
 
 const std::vector<SubsetSummary>& ChartEngine::Summaries() {
     if (!summariesValid_) {
-        const int subsets = std::max(0, store_.GetInt(CHART_SUBSETS));
-        summaries_.assign(std::size_t(subsets), SubsetSummary{});
-        for (int s = 0; s < subsets; ++s) summaries_[std::size_t(s)] = ChartRenderer::Summarise(store_, s);
+        summaries_ = SummariseSubsets(store_);
         summariesValid_ = true;
     }
     return summaries_;
@@ -348,8 +346,7 @@ void ChartEngine::ShowPropertyDialog() {
 void ChartEngine::SendCommand(int command) {
     if (!Usable("SendCommand")) return;
     if (command != CHART_CMD_LEAVE_ZOOM) return;
-    view_.zoomed = false;
-    zoomStack_.clear();
+    zoom_.Leave(view_);
     Changed();
 }
 
@@ -359,64 +356,14 @@ void ChartEngine::Notify(int code) {
     if (notify_) notify_(code);
 }
 
-bool ChartEngine::CanZoom() const {
-    const int style = store_.GetInt(CHART_ZOOM_STYLE);
-    return created_ && style >= 1 && style <= 3 && view_.objectType == CHART_OBJECT_CARTESIAN;
-}
-
-void ChartEngine::WriteAt(int id, int axis, double value) {
-    const int saved = store_.WorkAxis();
-    if (axis != saved) store_.SetInt(CHART_WORK_AXIS, axis);
-    store_.SetArray(id, std::span<const double>(&value, 1));
-    if (axis != saved) store_.SetInt(CHART_WORK_AXIS, saved);
-}
-
-ChartEngine::ZoomState ChartEngine::SnapshotZoom() const {
-    ZoomState s;
-    s.zoomed = view_.zoomed;
-    auto keep = [&](int id, int axis) {
-        if (store_.IsWritten(id, axis)) s.values.push_back({id, {axis, store_.NumberAt(id, axis)}});
-    };
-    keep(CHART_ZOOM_X_MIN, 0);
-    keep(CHART_ZOOM_X_MAX, 0);
-    for (int a = 0; a < store_.YAxisCount(); ++a) {
-        keep(CHART_ZOOM_Y_MIN, a);
-        keep(CHART_ZOOM_Y_MAX, a);
-    }
-    keep(CHART_ZOOM_RIGHT_Y_MIN, 0);
-    keep(CHART_ZOOM_RIGHT_Y_MAX, 0);
-    return s;
-}
-
-namespace {
-double ZoomValue(double v, bool log) { return log ? std::log10(v) : v; }
-}  // namespace
-
-// The limits shown now (or the axes' own ones) into the zoom properties, log axes as exponents.
-void ChartEngine::WriteZoomLimits(bool applyZoom) {
-    ChartRenderer r(store_, view_, Summaries());
-    const auto x = r.XLimits(applyZoom);
-    WriteAt(CHART_ZOOM_X_MIN, 0, ZoomValue(x.lo, x.log));
-    WriteAt(CHART_ZOOM_X_MAX, 0, ZoomValue(x.hi, x.log));
-    for (int a = 0; a < store_.YAxisCount(); ++a) {
-        const auto y = r.YLimits(a, applyZoom);
-        WriteAt(CHART_ZOOM_Y_MIN, a, ZoomValue(y.lo, y.log));
-        WriteAt(CHART_ZOOM_Y_MAX, a, ZoomValue(y.hi, y.log));
-    }
-    if (store_.GetInt(CHART_RIGHT_AXIS_SUBSETS) > 0) {
-        const auto y = r.YLimits(-1, applyZoom);
-        WriteAt(CHART_ZOOM_RIGHT_Y_MIN, 0, ZoomValue(y.lo, y.log));
-        WriteAt(CHART_ZOOM_RIGHT_Y_MAX, 0, ZoomValue(y.hi, y.log));
-    }
-}
+bool ChartEngine::CanZoom() const { return created_ && ChartZoom::Allowed(store_, view_).Any(); }
 
 bool ChartEngine::ZoomTo(const ChartLayout& layout, const QRectF& rubber) {
     if (!CanZoom() || layout.empty || layout.polar || layout.bands.empty()) return false;
     const QRectF band = rubber.normalized();
-    const int style = store_.GetInt(CHART_ZOOM_STYLE);
-    const bool zoomX = style == 1 || style == 3, zoomY = style == 2 || style == 3;
+    const ChartZoom::Directions allowed = ChartZoom::Allowed(store_, view_);
     const double least = 3 * layout.unitsPerPoint / 2;
-    if ((zoomX && band.width() < least) || (zoomY && band.height() < least)) return false;
+    if ((allowed.x && band.width() < least) || (allowed.y && band.height() < least)) return false;
     int bandIndex = -1;
     for (std::size_t b = 0; b < layout.bands.size(); ++b)
         if (layout.bands[b].plot.adjusted(-least, -least, least, least).contains(band.center())) bandIndex = int(b);
@@ -425,30 +372,14 @@ bool ChartEngine::ZoomTo(const ChartLayout& layout, const QRectF& rubber) {
     const QRectF clipped = band.intersected(plot);
     if (clipped.isEmpty()) return false;
 
-    zoomStack_.push_back(SnapshotZoom());
-    // Start from what is shown, then narrow the zoomed directions.
-    WriteZoomLimits(true);
-    if (zoomX) {
-        double lo = layout.xMap.FromDevice(clipped.left()), hi = layout.xMap.FromDevice(clipped.right());
-        if (lo > hi) std::swap(lo, hi);
-        WriteAt(CHART_ZOOM_X_MIN, 0, ZoomValue(lo, layout.xMap.log));
-        WriteAt(CHART_ZOOM_X_MAX, 0, ZoomValue(hi, layout.xMap.log));
+    // The rectangle in axis values: X, and every Y axis of its band.
+    ChartZoom::Request request;
+    request.x = ChartZoom::Range{layout.xMap.FromDevice(clipped.left()), layout.xMap.FromDevice(clipped.right())};
+    for (int ai : layout.bands[bandIndex].axes) {
+        const ChartYAxis& y = layout.yAxes[ai];
+        request.y.push_back({y.index, {y.map.FromDevice(clipped.bottom()), y.map.FromDevice(clipped.top())}});
     }
-    if (zoomY) {
-        for (int ai : layout.bands[bandIndex].axes) {
-            const ChartYAxis& y = layout.yAxes[ai];
-            double lo = y.map.FromDevice(clipped.bottom()), hi = y.map.FromDevice(clipped.top());
-            if (lo > hi) std::swap(lo, hi);
-            if (y.index < 0) {
-                WriteAt(CHART_ZOOM_RIGHT_Y_MIN, 0, ZoomValue(lo, y.map.log));
-                WriteAt(CHART_ZOOM_RIGHT_Y_MAX, 0, ZoomValue(hi, y.map.log));
-            } else {
-                WriteAt(CHART_ZOOM_Y_MIN, y.index, ZoomValue(lo, y.map.log));
-                WriteAt(CHART_ZOOM_Y_MAX, y.index, ZoomValue(hi, y.map.log));
-            }
-        }
-    }
-    view_.zoomed = true;
+    if (!zoom_.Zoom(store_, view_, Summaries(), request)) return false;
     Changed();
     Notify(CHART_NOTIFY_ZOOMED);
     Changed();
@@ -456,20 +387,7 @@ bool ChartEngine::ZoomTo(const ChartLayout& layout, const QRectF& rubber) {
 }
 
 bool ChartEngine::UndoZoom() {
-    if (!created_ || (!view_.zoomed && zoomStack_.empty())) return false;
-    ZoomState previous;
-    if (!zoomStack_.empty()) {
-        previous = zoomStack_.back();
-        zoomStack_.pop_back();
-    }
-    if (previous.zoomed) {
-        for (const auto& v : previous.values) WriteAt(v.first, v.second.first, v.second.second);
-        view_.zoomed = true;
-    } else {
-        view_.zoomed = false;
-        zoomStack_.clear();
-        WriteZoomLimits(false);
-    }
+    if (!created_ || !zoom_.Undo(store_, view_, Summaries())) return false;
     Changed();
     Notify(CHART_NOTIFY_ZOOMED);
     Changed();

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "chart/ChartPropertyStore.h"
+#include "chart/ChartZoom.h"
 #include "chart/IChart.h"
 #include "shell/chart/ChartRenderer.h"
 
@@ -125,13 +126,6 @@ private:
     void Changed();
     const std::vector<SubsetSummary>& Summaries();
     void Notify(int code);
-    void WriteAt(int id, int axis, double value);
-    void WriteZoomLimits(bool applyZoom);
-    struct ZoomState {
-        bool zoomed = false;
-        std::vector<std::pair<int, std::pair<int, double>>> values;  // id, axis, value
-    };
-    ZoomState SnapshotZoom() const;
     std::optional<std::pair<double, double>> PointValue(int subset, int point) const;
 
     QPointer<QWidget> host_;
@@ -142,7 +136,7 @@ private:
     std::vector<SubsetSummary> summaries_;
     bool summariesValid_ = false;
     ChartNotifyHandler notify_;
-    std::vector<ZoomState> zoomStack_;
+    ChartZoom zoom_;
     bool cursorValid_ = false;
     int printWidth_ = 0, printHeight_ = 0;
 };

@@ -1,7 +1,10 @@
 // Lays out and paints what a chart's property store holds, onto any QPainter: titles and lines,
 // legend, bands of Y axes, the X axis (linear, log, date or custom ticks), grids, curves, bars,
 // points, annotations, and polar charts. Curves are reduced to their pixel columns first, so the
-// cost of a paint is bounded by the output's width, not by the number of points.
+// cost of a paint is bounded by the output's width, not by the number of points. The sources go by
+// what they draw: ChartTitles.cpp (titles, text lines, legend), ChartAxes.cpp, ChartGrid.cpp,
+// ChartCurves.cpp (lines, bars, points, annotations) and ChartPolar.cpp; ChartRenderer.cpp holds
+// the whole layout and paint.
 #pragma once
 
 #include <QColor>
@@ -14,29 +17,13 @@
 #include <optional>
 #include <vector>
 
-#include "chart/MinMaxReduction.h"
+#include "chart/ChartLimits.h"
+#include "chart/SubsetSummary.h"
 #include "shell/chart/AxisLayout.h"
 
 class ChartPropertyStore;
+class QFontMetricsF;
 class QPainter;
-
-// The engine's own state that painting needs beyond the store.
-struct ChartViewState {
-    int objectType = 304;
-    bool zoomed = false;  // the zoom limits of the store hold the visible ranges
-};
-
-// Per-subset facts taken once per change of data, so a paint need not scan the points.
-struct SubsetSummary {
-    std::int64_t count = 0;      // points with data (the shorter of X and Y written)
-    bool xAscending = true;      // X never decreases over the points that are not missing
-    bool xSorted = true;         // every X, missing ones included, never decreases (no NaN)
-    double xMin = 0, xMax = 0;   // over points with both values present (xMin > xMax: none)
-    double yMin = 0, yMax = 0;
-    double yMinPositive = 0;     // the least Y above 0 (log axes); 0 when none
-    double xMinPositive = 0;
-    double smallestXStep = 0;    // least positive difference of neighbouring X (bar widths)
-};
 
 struct ChartYAxis {
     int index = 0;        // work axis, or -1 for the right axis
@@ -95,31 +82,12 @@ public:
     // Logical units per inch of a painter (its device's resolution through its transform).
     static double UnitsPerInch(const QPainter& painter);
 
-    // MinMaxReduction::ReduceInOrder, the same points, for X that never decreases (no NaN; markers
-    // only where they keep the order): columns are found by halving, so each costs one tight pass
-    // over its Y values; columns holding missing points are handed to ReduceInOrder whole.
-    static std::vector<ReducedPoint> ReduceColumns(std::span<const float> x, std::span<const float> y,
-                                                   const MinMaxReduction::Options& options);
-    static std::vector<ReducedPoint> ReduceColumns(std::span<const double> x, std::span<const float> y,
-                                                   const MinMaxReduction::Options& options);
-
-    // Facts of one subset (for the engine's cache).
-    static SubsetSummary Summarise(const ChartPropertyStore& store, int subset);
-
     // A COLORREF (0x00BBGGRR) as a colour.
     static QColor FromColorRef(std::int32_t value);
     // The pen of line style 0..11 at a resolution.
     static QPen LinePen(const QColor& color, int style, double unitsPerPoint);
     // The face of a font property: Arial is drawn as Liberation Sans.
     static QString FontFace(const std::string& face);
-
-    // The axis limits a Y axis shows without zoom (plain values), and with.
-    struct Limits {
-        double lo = 0, hi = 1;
-        bool log = false;
-    };
-    Limits XLimits(bool applyZoom) const;
-    Limits YLimits(int axis, bool applyZoom) const;  // axis -1: the right axis
 
 private:
     struct Fonts {
@@ -143,16 +111,24 @@ private:
 
     void LayoutTexts(ChartLayout& layout, const Fonts& fonts, QRectF& inner) const;
     void LayoutLegend(ChartLayout& layout, const Fonts& fonts, QRectF& inner) const;
-    void LayoutAxes(ChartLayout& layout, const Fonts& fonts, QRectF inner) const;
     void LayoutPolar(ChartLayout& layout, const Fonts& fonts, QRectF inner) const;
+    // The Cartesian layout: the work axes of each band, the Y axes with their ranges, the X range
+    // and custom ticks, the bands' rectangles with the axes' maps and label areas, the X ticks.
+    void LayoutAxes(ChartLayout& layout, const Fonts& fonts, QRectF inner) const;
+    std::vector<std::vector<int>> BandAxes() const;
+    void MakeYAxes(ChartLayout& layout, const std::vector<std::vector<int>>& bandAxes) const;
+    void LayoutXRange(ChartLayout& layout) const;
+    void YTicks(ChartYAxis& y, double length, const QFontMetricsF& fm) const;
+    void PlaceBands(ChartLayout& layout, const Fonts& fonts, const QRectF& inner,
+                    const std::vector<std::vector<int>>& bandAxes) const;
+    void LayoutXTicks(ChartLayout& layout, const Fonts& fonts) const;
     std::vector<int> LegendSubsets() const;
-    std::vector<int> SubsetAxes() const;  // Y axis of each subset; -1 the right axis
     QColor SubsetColor(int subset) const;
     int SubsetStyle(int subset) const;
     QString SubsetLabel(int subset) const;
-    Limits DataRange(const std::vector<int>& subsets, bool x, bool log) const;
 
     const ChartPropertyStore& store_;
     const ChartViewState& state_;
     const std::vector<SubsetSummary>& summaries_;
+    ChartLimits limits_;
 };

@@ -1,19 +1,14 @@
-#include "platform/ScriptedUi.h"
+#include "support/ScriptedUi.h"
 
-#include <cstdio>
+#include "platform/Diagnostics.h"
 
-#include "platform/WindowHost.h"
-
-namespace {
-std::function<void(const std::string&)> g_failure;
+// One channel: a broken expectation of a double and a programming error of the code both fail
+// the test.
+void SetTestFailureHandler(std::function<void(const std::string&)> handler) {
+    SetProgrammingErrorHandler(std::move(handler));
 }
 
-void SetTestFailureHandler(std::function<void(const std::string&)> handler) { g_failure = std::move(handler); }
-
-void ReportTestFailure(const std::string& message) {
-    if (g_failure) g_failure(message);
-    else std::fprintf(stderr, "KELM: %s\n", message.c_str());
-}
+void ReportTestFailure(const std::string& message) { ReportProgrammingError(message); }
 
 int ScriptedUi::MessageBox(CWnd* owner, const std::string& caption, const std::string& text, unsigned style) {
     messages.push_back({owner, caption.empty() ? "Error" : caption, text, style});

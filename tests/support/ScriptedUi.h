@@ -1,6 +1,7 @@
 // Test doubles of the desktop: every message box is recorded and answered from a queue; dialogs
 // run scripts. Failures (an unexpected box, a dialog without a script) go to the failure handler,
-// which the test main points at the test framework.
+// which the test main points at the test framework; the program's own programming errors
+// (platform/Diagnostics.h) go there too.
 #pragma once
 
 #include <deque>
@@ -12,9 +13,9 @@
 
 #include "platform/CDialog.h"
 #include "platform/Ui.h"
-#include "platform/WindowHost.h"
+#include "support/HeadlessWindowHost.h"
 
-// Where a test double reports a broken expectation.
+// Where a test double reports a broken expectation, and where programming errors go.
 void SetTestFailureHandler(std::function<void(const std::string&)> handler);
 void ReportTestFailure(const std::string& message);
 
