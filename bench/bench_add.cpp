@@ -16,9 +16,11 @@ constexpr std::uint32_t kPoints = 10'000'000;
 
 std::unique_ptr<WaveStackObject> MakeWave(float scale) {
     auto w = std::make_unique<WaveStackObject>(kPoints, UNIT_VOLTS);
+    float* x = w->x.Mutable().Values();
+    float* y = w->y.Mutable().Values();
     for (std::uint32_t i = 0; i < kPoints; ++i) {
-        w->x->values[i] = float(i) * 1e-4f;
-        w->y->values[i] = scale * float(i % 1000) - 3.0f;
+        x[i] = float(i) * 1e-4f;
+        y[i] = scale * float(i % 1000) - 3.0f;
     }
     w->UpdateRanges();
     return w;

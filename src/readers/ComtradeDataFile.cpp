@@ -176,7 +176,8 @@ std::vector<Target> MakeTargets(const ComtradeDataFile& reader, std::span<WaveSt
         const std::size_t room = std::min(item->x->Size(), item->y->Size());
         if (room < limit) limit = static_cast<std::uint32_t>(room);
         const ComtradeChannel& ch = reader.channels[static_cast<std::size_t>(c)];
-        targets.push_back({item, item->x->Values(), item->y->Values(), static_cast<std::size_t>(c), ch.skew,
+        targets.push_back({item, item->x.Mutable().values.Overwrite(), item->y.Mutable().values.Overwrite(),
+                           static_cast<std::size_t>(c), ch.skew,
                            static_cast<float>(ch.a), static_cast<float>(ch.b)});
     }
     return targets;
@@ -560,8 +561,8 @@ std::unique_ptr<WaveStackObject> ComtradeDataFile::CreateWaveItem(std::size_t ch
     AtomDelete(lines[2]);
 
     item->pointCount = samples;
-    item->x = std::make_unique<DataVector>(samples);
-    item->y = std::make_unique<DataVector>(samples);
+    item->x = DataVector::Unwritten(samples);
+    item->y = DataVector::Unwritten(samples);
     return item;
 }
 
@@ -601,13 +602,16 @@ std::uint32_t ComtradeDataFile::ReadData(std::FILE* data, std::span<WaveStackObj
     for (WaveStackObject* item : items) {
         if (!item) continue;
         item->pointCount = rows;
-        for (DataVector* v : {item->x.get(), item->y.get()}) {
-            if (!v) continue;
-            if (v->values.size() > rows) v->values.resize(rows);
-            FinishDataVector(*v, rows);
+        for (CopyOnWrite<DataVector>* v : {&item->x, &item->y}) {
+            if (!*v) continue;
+            DataVector& own = v->Mutable();
+            if (own.values.size() > rows) own.values.resize(rows);
+            // The summary's sums of Y, in the pass that finishes it.
+            if (v == &item->y) SumVector(own, rows);
+            FinishDataVector(own, rows);
         }
-        if (item->x) item->x->displayScale = 1000.0f;  // seconds shown in milliseconds
-        if (item->y) item->y->displayScale = 1.0f;
+        if (item->x) item->x.Mutable().displayScale = 1000.0f;  // seconds shown in milliseconds
+        if (item->y) item->y.Mutable().displayScale = 1.0f;
     }
     return rows;
 }

@@ -69,7 +69,8 @@ public:
     std::size_t ChannelCount() const { return channels.size(); }
     ComtradeNames GetChannelNames(std::size_t channel) const;
     // A new waveform item for the channel: identity, comments, and X and Y vectors of `samples`
-    // values (no Y2). Load passes the total samples bounded by what the ".dat" can hold.
+    // values (no Y2), left for ReadData to write. Load passes the total samples bounded by what the
+    // ".dat" can hold.
     std::unique_ptr<WaveStackObject> CreateWaveItem(std::size_t channel, std::uint32_t samples) const;
 
     // The data file beside the ".cfg" (".dat"), and the header file (".HDR"): by exact name first,
