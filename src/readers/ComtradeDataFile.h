@@ -86,7 +86,8 @@ public:
     std::uint32_t SamplesTheDataCanHold(std::FILE* data) const;
     // Reads the rows into the items (item m takes channel channels[m]), at most as many as the
     // smallest item holds; then sets every item's point count to the rows read and finishes its
-    // vectors (X shown in milliseconds). Returns the rows read.
+    // vectors (X shown in milliseconds). Channels of one skew share one X.
+    // Returns the rows read.
     std::uint32_t ReadData(std::FILE* data, std::span<WaveStackObject* const> items, std::span<const int> channels);
     std::uint32_t ReadAsciiData(std::FILE* data, std::span<WaveStackObject* const> items,
                                 std::span<const int> channels);
