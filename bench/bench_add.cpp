@@ -61,6 +61,9 @@ void RunAgainstPlainLoop(benchmark::State& state, Operation operation) {
     static const auto a = MakeWave(1.0f);
     static const auto b = MakeWave(0.5f);
     std::vector<float> out(kPoints);
+    // One operation first, untimed: memory the system hands out for the first time costs more
+    // than the operation (the loops' destination is ready too).
+    benchmark::DoNotOptimize(operation(*a, *b).get());
     double operationTime = 0.0, loopTime = 0.0, newLoopTime = 0.0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();

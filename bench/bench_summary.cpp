@@ -29,6 +29,9 @@ void BM_WaveSummaryVsPlainPass(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     double summarySeconds = 0.0, plainSeconds = 0.0;
     for (auto _ : state) {
+        // Y had for writing, as after a change of data: nothing is known of it, so the summary
+        // sums it (a rebuild for units or bases alone takes the sums it already knows).
+        wave.y.Mutable().Values();
         auto t0 = Clock::now();
         wave.BuildSummaryData();
         auto t1 = Clock::now();
