@@ -16,9 +16,11 @@ constexpr std::uint32_t kPoints = 10'000'000;
 
 std::unique_ptr<WaveStackObject> MakeWave(float scale) {
     auto w = std::make_unique<WaveStackObject>(kPoints, UNIT_VOLTS);
+    float* x = w->x.Mutable().Values();
+    float* y = w->y.Mutable().Values();
     for (std::uint32_t i = 0; i < kPoints; ++i) {
-        w->x->values[i] = float(i) * 1e-4f;
-        w->y->values[i] = scale * float(i % 1000) - 3.0f;
+        x[i] = float(i) * 1e-4f;
+        y[i] = scale * float(i % 1000) - 3.0f;
     }
     w->UpdateRanges();
     return w;
@@ -59,6 +61,9 @@ void RunAgainstPlainLoop(benchmark::State& state, Operation operation) {
     static const auto a = MakeWave(1.0f);
     static const auto b = MakeWave(0.5f);
     std::vector<float> out(kPoints);
+    // One operation first, untimed: memory the system hands out for the first time costs more
+    // than the operation (the loops' destination is ready too).
+    benchmark::DoNotOptimize(operation(*a, *b).get());
     double operationTime = 0.0, loopTime = 0.0, newLoopTime = 0.0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();

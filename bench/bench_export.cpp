@@ -28,9 +28,11 @@ struct ExportSet {
         for (int i = 0; i < kItems; ++i) {
             auto item = std::make_unique<WaveStackObject>(kPoints, UNIT_VOLTS);
             item->SetIdentity("/bench/fault.cfg", "fault", "V" + std::to_string(i), "", "", "", "WAVE");
+            float* x = item->x.Mutable().Values();
+            float* y = item->y.Mutable().Values();
             for (std::uint32_t k = 0; k < kPoints; ++k) {
-                item->x->values[k] = float(k) * 1e-4f;
-                item->y->values[k] = float(1000.0 * std::sin(0.0314 * k + i));
+                x[k] = float(k) * 1e-4f;
+                y[k] = float(1000.0 * std::sin(0.0314 * k + i));
             }
             item->UpdateRanges();
             items.push_back(item.get());

@@ -17,16 +17,21 @@ constexpr std::uint32_t kPoints = 10'000'000;
 void BM_WaveSummaryVsPlainPass(benchmark::State& state) {
     WaveStackObject wave(kPoints, UNIT_VOLTS);
     std::uint32_t noise = 12345;
+    float* x = wave.x.Mutable().Values();
+    float* y = wave.y.Mutable().Values();
     for (std::uint32_t i = 0; i < kPoints; ++i) {
         noise = noise * 1664525u + 1013904223u;
-        wave.x->values[i] = float(i) * 1e-4f;
-        wave.y->values[i] = float(100.0 * std::sin(i * 0.0314159) + double(noise >> 16) * 1e-4);
+        x[i] = float(i) * 1e-4f;
+        y[i] = float(100.0 * std::sin(i * 0.0314159) + double(noise >> 16) * 1e-4);
     }
     wave.UpdateRanges();
 
     using Clock = std::chrono::steady_clock;
     double summarySeconds = 0.0, plainSeconds = 0.0;
     for (auto _ : state) {
+        // Y had for writing, as after a change of data: nothing is known of it, so the summary
+        // sums it (a rebuild for units or bases alone takes the sums it already knows).
+        wave.y.Mutable().Values();
         auto t0 = Clock::now();
         wave.BuildSummaryData();
         auto t1 = Clock::now();

@@ -172,11 +172,11 @@ void CGraphDoc::MakeBackgroundCurves(std::uint32_t set) {
         const std::uint32_t n = MagDurPointCount(set, k);
         curve->vectorCount = 2;
         curve->pointCount = n;
-        curve->x = std::make_unique<DataVector>(n);
-        curve->y = std::make_unique<DataVector>(n);
-        MagDurCurvePoints(set, int(k), 1.0, curve->x->Values(), curve->y->Values(), int(n));
-        FinishDataVector(*curve->x, n);
-        FinishDataVector(*curve->y, n);
+        DataVector& x = curve->x.emplace(n);
+        DataVector& y = curve->y.emplace(n);
+        MagDurCurvePoints(set, int(k), 1.0, x.Values(), y.Values(), int(n));
+        FinishDataVector(x, n);
+        FinishDataVector(y, n);
         // No prefix rather than a zero multiplier, for the writers that divide by it.
         SetUnitPrefix(curve->axes[0], PREFIX_NONE);
         SetUnitPrefix(curve->axes[1], PREFIX_NONE);

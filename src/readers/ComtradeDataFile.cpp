@@ -166,7 +166,8 @@ private:
     double t_ = 0.0;
 };
 
-// Where one chosen channel's samples go.
+// Where one chosen channel's samples go. Only the first channel of each skew writes X (x null for
+// the others): they share its time axis.
 struct Target {
     WaveStackObject* item;
     float* x;
@@ -177,6 +178,32 @@ struct Target {
     float b;
 };
 
+// For each item, the first item whose channel has the same skew, and so the same times: the one
+// whose X it shares (itself for the first). An item without a usable channel owns its X.
+std::vector<std::size_t> TimeAxisOwners(const ComtradeDataFile& reader, std::span<WaveStackObject* const> items,
+                                        std::span<const int> channels) {
+    const std::size_t count = std::min(items.size(), channels.size());
+    auto skewOf = [&](std::size_t m, double& skew) {
+        const int c = channels[m];
+        if (!items[m] || c < 0 || static_cast<std::size_t>(c) >= reader.channels.size()) return false;
+        skew = reader.channels[static_cast<std::size_t>(c)].skew;
+        return true;
+    };
+    std::vector<std::size_t> owners(count);
+    for (std::size_t m = 0; m < count; ++m) {
+        owners[m] = m;
+        double skew = 0.0, other = 0.0;
+        if (!skewOf(m, skew)) continue;
+        for (std::size_t k = 0; k < m; ++k) {
+            if (owners[k] == k && skewOf(k, other) && other == skew) {
+                owners[m] = k;
+                break;
+            }
+        }
+    }
+    return owners;
+}
+
 // The targets of the items, and the most rows all of them can take (0 when an item or a channel
 // index is unusable).
 std::vector<Target> MakeTargets(const ComtradeDataFile& reader, std::span<WaveStackObject* const> items,
@@ -184,6 +211,7 @@ std::vector<Target> MakeTargets(const ComtradeDataFile& reader, std::span<WaveSt
     std::vector<Target> targets;
     limit = reader.totalSamples;
     const std::size_t count = std::min(items.size(), channels.size());
+    const std::vector<std::size_t> owners = TimeAxisOwners(reader, items, channels);
     targets.reserve(count);
     for (std::size_t m = 0; m < count; ++m) {
         WaveStackObject* item = items[m];
@@ -195,7 +223,8 @@ std::vector<Target> MakeTargets(const ComtradeDataFile& reader, std::span<WaveSt
         const std::size_t room = std::min(item->x->Size(), item->y->Size());
         if (room < limit) limit = static_cast<std::uint32_t>(room);
         const ComtradeChannel& ch = reader.channels[static_cast<std::size_t>(c)];
-        targets.push_back({item, item->x->Values(), item->y->Values(), static_cast<std::size_t>(c), ch.skew,
+        float* x = owners[m] == m ? item->x.Mutable().values.Overwrite() : nullptr;
+        targets.push_back({item, x, item->y.Mutable().values.Overwrite(), static_cast<std::size_t>(c), ch.skew,
                            static_cast<float>(ch.a), static_cast<float>(ch.b)});
     }
     return targets;
@@ -588,8 +617,8 @@ std::unique_ptr<WaveStackObject> ComtradeDataFile::CreateWaveItem(std::size_t ch
     AtomDelete(lines[2]);
 
     item->pointCount = samples;
-    item->x = std::make_unique<DataVector>(samples);
-    item->y = std::make_unique<DataVector>(samples);
+    item->x = DataVector::Unwritten(samples);
+    item->y = DataVector::Unwritten(samples);
     return item;
 }
 
@@ -627,19 +656,34 @@ std::uint32_t ComtradeDataFile::ReadData(std::FILE* data, std::span<WaveStackObj
         rows = fileType == FILE_BINARY ? ReadBinaryData(data, items, channelIndexes)
                                        : ReadAsciiData(data, items, channelIndexes);
     }
-    for (WaveStackObject* item : items) {
+    const std::vector<std::size_t> owners = TimeAxisOwners(*this, items, channelIndexes);
+    for (std::size_t m = 0; m < items.size(); ++m) {
+        WaveStackObject* item = items[m];
         if (!item) continue;
         item->pointCount = rows;
-        for (DataVector* v : {item->x.get(), item->y.get()}) {
-            if (!v) continue;
-            if (v->values.size() > rows) {
-                v->values.resize(rows);
-                v->values.shrink_to_fit();  // a short file's vectors give back what they do not hold
+        const WaveStackObject* owner = m < owners.size() && owners[m] != m ? items[owners[m]] : nullptr;
+        if (owner && owner->x) {
+            item->x = owner->x;
+        } else if (item->x) {
+            DataVector& x = item->x.Mutable();
+            if (x.values.size() > rows) {
+                x.values.resize(rows);
+                x.values.shrink_to_fit();  // a short file's vectors give back what they do not hold
             }
-            FinishDataVector(*v, rows);
+            FinishDataVector(x, rows);
+            x.displayScale = 1000.0f;  // seconds shown in milliseconds
         }
-        if (item->x) item->x->displayScale = 1000.0f;  // seconds shown in milliseconds
-        if (item->y) item->y->displayScale = 1.0f;
+        if (item->y) {
+            DataVector& y = item->y.Mutable();
+            if (y.values.size() > rows) {
+                y.values.resize(rows);
+                y.values.shrink_to_fit();
+            }
+            // The summary's sums, in the pass that finishes Y.
+            SumVector(y, rows);
+            FinishDataVector(y, rows);
+            y.displayScale = 1.0f;
+        }
     }
     return rows;
 }
@@ -665,7 +709,7 @@ std::uint32_t ComtradeDataFile::ReadAsciiData(std::FILE* data, std::span<WaveSta
         const std::size_t n = time.Rows();
         const double t = time.Next(values[0]);
         for (const Target& target : targets) {
-            target.x[n] = static_cast<float>((t + target.skew) * 1e-6);
+            if (target.x) target.x[n] = static_cast<float>((t + target.skew) * 1e-6);
             target.y[n] = static_cast<float>(values[1 + target.channel]) * target.a + target.b;
         }
         return time.More();
@@ -714,9 +758,10 @@ std::uint32_t ComtradeDataFile::ReadBinaryData(std::FILE* data, std::span<WaveSt
                 more = time.More();
             }
             for (const Target& target : targets) {
-                float* x = target.x + first;
+                if (float* x = target.x ? target.x + first : nullptr)
+                    for (std::size_t j = 0; j < k; ++j)
+                        x[j] = static_cast<float>((times[j] + target.skew) * 1e-6);
                 float* y = target.y + first;
-                for (std::size_t j = 0; j < k; ++j) x[j] = static_cast<float>((times[j] + target.skew) * 1e-6);
                 if (target.channel < analogCount) {
                     const unsigned char* p = block + 8 + 2 * target.channel;
                     for (std::size_t j = 0; j < k; ++j, p += record)

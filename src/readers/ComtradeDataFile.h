@@ -69,7 +69,8 @@ public:
     std::size_t ChannelCount() const { return channels.size(); }
     ComtradeNames GetChannelNames(std::size_t channel) const;
     // A new waveform item for the channel: identity, comments, and X and Y vectors of `samples`
-    // values (no Y2). Load passes the total samples bounded by what the ".dat" can hold.
+    // values (no Y2), left for ReadData to write. Load passes the total samples bounded by what the
+    // ".dat" can hold.
     std::unique_ptr<WaveStackObject> CreateWaveItem(std::size_t channel, std::uint32_t samples) const;
 
     // The data file beside the ".cfg" (".dat"), and the header file (".HDR"): by exact name first,
@@ -85,7 +86,8 @@ public:
     std::uint32_t SamplesTheDataCanHold(std::FILE* data) const;
     // Reads the rows into the items (item m takes channel channels[m]), at most as many as the
     // smallest item holds; then sets every item's point count to the rows read and finishes its
-    // vectors (X shown in milliseconds). Returns the rows read.
+    // vectors (X shown in milliseconds). Channels of one skew share one X.
+    // Returns the rows read.
     std::uint32_t ReadData(std::FILE* data, std::span<WaveStackObject* const> items, std::span<const int> channels);
     std::uint32_t ReadAsciiData(std::FILE* data, std::span<WaveStackObject* const> items,
                                 std::span<const int> channels);

@@ -1,7 +1,9 @@
 #include "stack/PlotableStackObject.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <new>
 
 #include "common/KelmHelpers.h"
@@ -10,27 +12,56 @@
 
 namespace {
 
-// The merge of two sorted grids: the smaller current value (b's on a tie), then every value not
-// greater than it is skipped in both; the rest of the longer one follows unchanged. The taken
-// value always advances, so a NaN in a grid cannot stall the merge.
+// The merge of two sorted grids into out (room for both): the smaller current value (b's on a
+// tie), then every value not greater than it is skipped in both; the rest of the longer one
+// follows unchanged. The taken value always advances, so a NaN in a grid cannot stall the merge.
+// Returns the merged length.
 template <class T>
-std::vector<T> MergeGrids(std::span<const T> a, std::span<const T> b) {
-    std::vector<T> out;
-    out.reserve(a.size() + b.size());
-    std::size_t i = 0, j = 0;
+std::size_t MergeGrids(std::span<const T> a, std::span<const T> b, T* out) {
+    std::size_t i = 0, j = 0, m = 0;
     while (i < a.size() && j < b.size()) {
         T v;
         if (a[i] < b[j])
             v = a[i++];
         else
             v = b[j++];
-        out.push_back(v);
+        out[m++] = v;
         while (i < a.size() && a[i] <= v) ++i;
         while (j < b.size() && b[j] <= v) ++j;
     }
-    out.insert(out.end(), a.begin() + std::ptrdiff_t(i), a.end());
-    out.insert(out.end(), b.begin() + std::ptrdiff_t(j), b.end());
-    return out;
+    m = std::size_t(std::copy(a.begin() + std::ptrdiff_t(i), a.end(), out + m) - out);
+    m = std::size_t(std::copy(b.begin() + std::ptrdiff_t(j), b.end(), out + m) - out);
+    return m;
+}
+
+// Whether any pair of scaled values differs by more than tol (a NaN difference passes, as a failed
+// comparison does). Equal bits under equal scales differ by 0 or NaN, so a block whose bytes are
+// equal passes without the arithmetic: grids that are the same compare at the speed of memcmp.
+template <class T>
+bool AnyFurtherApart(const T* a, double sa, const T* b, double sb, std::size_t n, double tol) {
+    constexpr std::size_t kBlock = 4096;
+    for (std::size_t i = 0; i < n; i += kBlock) {
+        const std::size_t end = std::min(n, i + kBlock);
+        if (sa == sb && std::memcmp(a + i, b + i, (end - i) * sizeof(T)) == 0) continue;
+        for (std::size_t k = i; k < end; ++k)
+            if (std::fabs(sa * double(a[k]) - sb * double(b[k])) > tol) return true;
+    }
+    return false;
+}
+
+bool SameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+
+// Sets a vector's range; a shared vector whose range is already that stays shared.
+void SetRange(CopyOnWrite<DataVector>& v, float lo, float hi) {
+    if (SameBits(v->minimum, lo) && SameBits(v->maximum, hi)) return;
+    DataVector& own = v.Mutable();
+    own.minimum = lo;
+    own.maximum = hi;
+}
+
+// Whether a vector holds exactly n values under a finished header of n, as a new one of n would.
+bool HoldsExactly(const DataVector& v, std::size_t n) {
+    return v.Size() == n && SameBits(v.tag, DataVector::kTag) && SameBits(v.count, float(n));
 }
 
 template <class X>
@@ -75,32 +106,38 @@ std::span<const double> PlotableStackObject::TimeValues() const {
 void PlotableStackObject::SetSize(std::uint32_t count) {
     if (count == pointCount) return;
     pointCount = count;
-    for (std::unique_ptr<DataVector>* v : {&x, &y, &y2})
-        if (*v) *v = std::make_unique<DataVector>(count);
-    if (times) times->assign(count, 0.0);
+    for (CopyOnWrite<DataVector>* v : {&x, &y, &y2})
+        if (*v) *v = DataVector(count);
+    if (times) times.emplace(count, 0.0);
     primaryRatio = 1.0;
     secondaryRatio = 1.0;
     primarySecondary = 'P';
 }
 
 void PlotableStackObject::UpdateRanges() {
-    for (DataVector* v : {x.get(), y.get(), y2.get()}) {
-        if (!v) continue;
-        std::span<const float> values = Span(v);
-        FindMinMax(values.data(), &v->minimum, &v->maximum, values.size());
+    for (CopyOnWrite<DataVector>* v : {&x, &y, &y2}) {
+        if (!*v) continue;
+        const std::size_t n = Span(v->get()).size();
+        // The summary's sums of Y come from the same pass.
+        if (v == &y && SummarySumsY()) SumVector(**v, n);
+        float lo, hi;
+        FindRange(**v, n, &lo, &hi);
+        SetRange(*v, lo, hi);
     }
     UpdateScaleFactors();
 }
 
 void PlotableStackObject::UpdateScaleFactors() {
-    DataVector* vectors[3] = {x.get(), y.get(), y2.get()};
+    CopyOnWrite<DataVector>* vectors[3] = {&x, &y, &y2};
     for (int a = 0; a < 3; ++a) {
-        if (!vectors[a]) continue;
+        if (!*vectors[a]) continue;
         double p = bases[a].Factor();
         if (p == 0.0) p = 1.0;
         float m = float(axes[a].multiplier);
         if (m == 0.0f) m = 1.0f;
-        vectors[a]->displayScale = float(1.0 / p / double(m));
+        const float scale = float(1.0 / p / double(m));
+        // Written only when it changes, so that a shared vector with this scale stays shared.
+        if (!SameBits((*vectors[a])->displayScale, scale)) vectors[a]->Mutable().displayScale = scale;
     }
     BuildSummaryData();
 }
@@ -126,26 +163,42 @@ void PlotableStackObject::CopyAxisInfo(const PlotableStackObject& other) {
 }
 
 void PlotableStackObject::CreateLike(const PlotableStackObject& other) {
+    ShapeLike(other);
+    if (other.times) times.emplace(pointCount, 0.0);
+}
+
+void PlotableStackObject::ShapeLike(const PlotableStackObject& other) {
     CopyAxisInfo(other);
     vectorCount = other.vectorCount;
-    x = std::make_unique<DataVector>(pointCount);
-    y = std::make_unique<DataVector>(pointCount);
-    y2 = other.y2 ? std::make_unique<DataVector>(pointCount) : nullptr;
-    if (other.times)
-        times.emplace(pointCount, 0.0);
-    else
-        times.reset();
+    x = DataVector::Unwritten(pointCount);
+    y = DataVector::Unwritten(pointCount);
+    // Y2 stays zeros unless an operation computes it.
+    y2 = other.y2 ? CopyOnWrite<DataVector>(DataVector(pointCount)) : nullptr;
+    times.reset();
     if (other.origin.originFlag) origin = other.origin;
 }
 
 void PlotableStackObject::CopyFrom(const PlotableStackObject& other) {
     pointCount = other.pointCount;
-    CreateLike(other);
-    std::span<const float> ox = other.XValues();
-    std::copy(ox.begin(), ox.end(), x->values.begin());
-    if (times && other.times) {
-        std::span<const double> ot = other.TimeValues();
-        std::copy(ot.begin(), ot.end(), times->begin());
+    ShapeLike(other);
+    // X and the times are shared when they hold what a copy would: the point count of values
+    // (under a header of that count). Shorter ones are copied and padded with zeros.
+    if (other.x && HoldsExactly(*other.x, pointCount)) {
+        x = other.x;
+    } else {
+        std::span<const float> ox = other.XValues();
+        float* to = x.Mutable().Values();
+        std::fill(std::copy(ox.begin(), ox.end(), to), to + pointCount, 0.0f);
+    }
+    if (other.times) {
+        if (other.times->size() == pointCount) {
+            times = other.times;
+        } else {
+            std::vector<double> own(pointCount, 0.0);
+            std::span<const double> ot = other.TimeValues();
+            std::copy(ot.begin(), ot.end(), own.begin());
+            times = std::move(own);
+        }
     }
     primaryRatio = other.primaryRatio;
     secondaryRatio = other.secondaryRatio;
@@ -160,21 +213,20 @@ bool PlotableStackObject::HasSameXAxis(const PlotableStackObject* other) const {
         std::span<const double> t = TimeValues(), o = other->TimeValues();
         if (t.size() != n || o.size() != n) return false;
         if (t.front() != o.front() || t.back() != o.back()) return false;
+        if (times.SharesWith(other->times)) return true;
         double tol = std::fabs(t.back() - t.front()) * 1e-8;
         if (tol <= 0.0) tol = 1e-8;
-        for (std::size_t i = 0; i < n; ++i)
-            if (std::fabs(t[i] - o[i]) > tol) return false;
-        return true;
+        return !AnyFurtherApart(t.data(), 1.0, o.data(), 1.0, n, tol);
     }
     std::span<const float> xs = XValues(), xo = other->XValues();
     if (xs.size() != n || xo.size() != n) return false;
-    // In double: a tolerance of 1e-8 of the span lies below float resolution.
     const double sx = x->displayScale, so = other->x->displayScale;
+    // One block of values under one display scale: every difference is 0 (or NaN, which passes).
+    if (sx == so && x->values.SharesWith(other->x->values)) return true;
+    // In double: a tolerance of 1e-8 of the span lies below float resolution.
     double tol = std::fabs(double(xs.back()) - double(xs.front())) * sx * 1e-8;
     if (tol <= 0.0) tol = 1e-8;
-    for (std::size_t i = 0; i < n; ++i)
-        if (std::fabs(sx * xs[i] - so * xo[i]) > tol) return false;
-    return true;
+    return !AnyFurtherApart(xs.data(), sx, xo.data(), so, n, tol);
 }
 
 void PlotableStackObject::BuildCommonGrid(const PlotableStackObject& a, const PlotableStackObject& b, int* merged) {
@@ -185,18 +237,24 @@ void PlotableStackObject::BuildCommonGrid(const PlotableStackObject& a, const Pl
     }
     *merged = 1;
     if (a.HasTimes() && b.HasTimes()) {
-        std::vector<double> grid = MergeGrids(a.TimeValues(), b.TimeValues());
+        const std::span<const double> at = a.TimeValues(), bt = b.TimeValues();
+        std::vector<double> grid(at.size() + bt.size());
+        grid.resize(MergeGrids(at, bt, grid.data()));
+        grid.shrink_to_fit();
         pointCount = std::uint32_t(grid.size());
-        CreateLike(a);
-        *times = std::move(grid);
-        for (std::uint32_t i = 0; i < pointCount; ++i) x->values[i] = float(i);
+        ShapeLike(a);
+        times = std::move(grid);
+        float* xs = x.Mutable().values.Overwrite();
+        for (std::uint32_t i = 0; i < pointCount; ++i) xs[i] = float(i);
     } else {
-        std::vector<float> grid = MergeGrids(a.XValues(), b.XValues());
+        const std::span<const float> ax = a.XValues(), bx = b.XValues();
+        FloatArray grid = FloatArray::Unwritten(ax.size() + bx.size());
+        grid.resize(MergeGrids(ax, bx, grid.data()));
+        grid.shrink_to_fit();
         pointCount = std::uint32_t(grid.size());
-        CreateLike(a);
         // Merged on X: a's stamps would not match the grid, so the result has none.
-        times.reset();
-        x->values = std::move(grid);
+        ShapeLike(a);
+        x.Mutable().values = std::move(grid);
     }
 }
 
@@ -275,7 +333,8 @@ void NotEnoughMemory() { MessageBoxFromIds(nullptr, BEEP_DEFAULT, 0, MB_OK | MB_
 
 void ShowSamplingError(const char* text) { GetUi().MessageBox(nullptr, "", text, MB_OK | MB_ICONSTOP); }
 
-float* Values(DataVector* v) { return v ? v->values.data() : nullptr; }
+// A result's series for writing whole, or null when it has none.
+float* Values(CopyOnWrite<DataVector>& v) { return v ? v.Mutable().values.Overwrite() : nullptr; }
 
 // The series of a kernel on the result's grid: this item's own (the result a copy of it, the
 // constant the second operand) or both operands aligned on the common grid.
@@ -316,7 +375,7 @@ bool Prepare(const PlotableStackObject& a, PlotableStackObject& result, const St
         out.other = b;
     }
     // A polar result always carries its angles.
-    if (polar && !result.y2) result.y2 = std::make_unique<DataVector>(result.pointCount);
+    if (polar && !result.y2) result.y2 = DataVector::Unwritten(result.pointCount);
     out.n = long(result.pointCount);
     return true;
 }
@@ -327,7 +386,8 @@ bool WithOperands(const PlotableStackObject& a, PlotableStackObject& result, con
     return RunOperation(result, [&] {
         Operands ops;
         if (!Prepare(a, result, other, needOther, polar, ops)) return false;
-        compute(ops, Values(result.y.get()), Values(result.y2.get()));
+        // Only the polar forms write Y2: the others leave its zeros untouched.
+        compute(ops, Values(result.y), polar ? Values(result.y2) : nullptr);
         FreeAlignedOperands(ops.merged, ops.s);
         return true;
     });
@@ -371,18 +431,17 @@ bool Resample(const PlotableStackObject& a, PlotableStackObject& result, double 
     return RunOperation(result, [&] {
         result.pointCount = std::uint32_t(count);
         result.CreateLike(a);
-        float* x = Values(result.x.get());
+        float* x = Values(result.x);
         double at = x1;
         for (std::size_t i = 0; i < count; ++i) {
             x[i] = float(at);
             at += step;
         }
         std::span<const float> ox = a.XValues(), oy = a.YValues(), oy2 = a.Y2Values();
-        InterpolateLinear(Values(result.y.get()), x, count, oy.data(), ox.data(), std::min(oy.size(), ox.size()));
+        InterpolateLinear(Values(result.y), x, count, oy.data(), ox.data(), std::min(oy.size(), ox.size()));
         if (result.y2)
-            InterpolateLinear(Values(result.y2.get()), x, count, oy2.data(), ox.data(),
-                              std::min(oy2.size(), ox.size()));
-        if (result.times && !TimesAlongX(a, x, count, *result.times)) result.times.reset();
+            InterpolateLinear(Values(result.y2), x, count, oy2.data(), ox.data(), std::min(oy2.size(), ox.size()));
+        if (result.times && !TimesAlongX(a, x, count, result.times.Mutable())) result.times.reset();
         return true;
     });
 }
@@ -584,7 +643,7 @@ bool PlotableStackObject::ApplyISquaredT(PlotableStackObject& result) const {
 
 bool PlotableStackObject::ApplyXYCombine(PlotableStackObject& result, const StackObject* other) const {
     return WithOperands(*this, result, other, true, false, [&](const Operands& o, float* y, float*) {
-        CopyFloats(Values(result.x.get()), o.s.aY, o.n);
+        CopyFloats(Values(result.x), o.s.aY, o.n);
         CopyFloats(y, o.s.bY, o.n);
         result.axes[0] = axes[1];
         result.axes[1] = o.other->axes[1];
@@ -717,7 +776,8 @@ bool PlotableStackObject::ApplyResampleByValueCount(PlotableStackObject& result,
 bool PlotableStackObject::ApplyTimeShift(PlotableStackObject& result, double seconds) const {
     return OnOwnValues(*this, result, false, [&](const Operands& o, float* y, float*) {
         CopyFloats(y, o.s.aY, o.n);
-        float* x = Values(result.x.get());
-        AddFloats(x, x, nullptr, o.n, float(seconds));
+        // The result's X is this item's until here: the shifted values go to a vector of its own.
+        const float* from = result.x->Values();
+        AddFloats(Values(result.x), from, nullptr, o.n, float(seconds));
     });
 }

@@ -12,6 +12,7 @@
 #include <span>
 #include <vector>
 
+#include "stack/CopyOnWrite.h"
 #include "stack/DataVector.h"
 #include "stack/PQDIFOrigin.h"
 #include "stack/StackObject.h"
@@ -41,7 +42,8 @@ public:
     // A new count reallocates every present vector and the times (values not kept) and resets the
     // ratios; the same count changes nothing.
     void SetSize(std::uint32_t count);
-    // Minimum and maximum of every present vector, then UpdateScaleFactors.
+    // Minimum and maximum of every present vector, then UpdateScaleFactors. A kind whose summary
+    // sums Y gets the sums from the same pass over Y.
     void UpdateRanges();
     // Display scale of each present axis = 1 / per-unit factor / prefix multiplier (a factor of 0
     // counts as 1), then the summary is rebuilt.
@@ -51,14 +53,16 @@ public:
     // reset to no prefix and no base, the trigger record.
     void CopyAxisInfo(const PlotableStackObject& other);
     // Sets up a result of this item's point count after the other: its axes, vector count, new X
-    // and Y (Y2 and times when the other has them), and its PQDIF origin when it has one. Values
-    // are left to the caller.
+    // and Y (Y2 and times when the other has them), and its PQDIF origin when it has one. X and Y
+    // are left unwritten for the caller, who writes every value; Y2 and the times are zeros.
     void CreateLike(const PlotableStackObject& other);
-    // The other's point count and X (and times), ratios and flag; Y is left to the caller.
+    // The other's point count and X (and times), ratios and flag; Y is left to the caller. X and
+    // the times are shared with the other while neither writes them.
     void CopyFrom(const PlotableStackObject& other);
 
     // Whether both items lie on the same grid (X within 1e-8 of the displayed span, or equal time
-    // stamps within 1e-8 of their span with equal ends).
+    // stamps within 1e-8 of their span with equal ends). Immediate for items that share X (or
+    // their times).
     bool HasSameXAxis(const PlotableStackObject* other) const;
     // On the result: a shared grid copies a's (merged 0); else the merge of both sorted grids
     // (merged 1): of the times when both operands have times, else of raw X, in which case the
@@ -134,12 +138,17 @@ public:
     void AllocateTimes() { times.emplace(pointCount, 0.0); }
     void FreeTimes() { times.reset(); }
 
+    // The vectors and times may be shared with other items (the channels of one recording hold one
+    // X; a result holds its operand's): they read as const, and every writer goes through
+    // Mutable(), which gives this item its own copy first. A vector's copy is its header; its
+    // values are copied when they are written (values.data()), and not at all for a writer that
+    // replaces them whole (values.Overwrite()).
     std::uint32_t pointCount = 0;
-    std::unique_ptr<DataVector> x;
-    std::unique_ptr<DataVector> y;
-    std::unique_ptr<DataVector> y2;
+    CopyOnWrite<DataVector> x;
+    CopyOnWrite<DataVector> y;
+    CopyOnWrite<DataVector> y2;
     // Seconds since 1970; when present they, not X, carry the time axis.
-    std::optional<std::vector<double>> times;
+    CopyOnWrite<std::vector<double>> times;
     double primaryRatio = 1.0;
     double secondaryRatio = 1.0;
     char primarySecondary = 'P';  // 'S' for secondary values
@@ -147,8 +156,15 @@ public:
     double triggerOffset = 0.0;  // seconds
     PQDIFOrigin origin;
 
+protected:
+    // Whether this kind's summary sums Y (SumVector): UpdateRanges then takes the sums in its pass
+    // over Y.
+    virtual bool SummarySumsY() const { return false; }
+
 private:
     std::span<const float> Span(const DataVector* v) const;
+    // CreateLike without times: for callers that give the result its times themselves.
+    void ShapeLike(const PlotableStackObject& other);
 };
 
 // The sampling limits' messages (caption "Error", stop icon): the sampling dialog's checks, and

@@ -9,9 +9,9 @@ WaveStackObject::WaveStackObject(std::uint32_t n, std::uint16_t yUnitId) {
     Init();
     pointCount = n;
     axes[1].unitId = yUnitId;
-    x = std::make_unique<DataVector>(n);
-    y = std::make_unique<DataVector>(n);
-    y2 = std::make_unique<DataVector>(n);
+    x = DataVector(n);
+    y = DataVector(n);
+    y2 = DataVector(n);
 }
 
 void WaveStackObject::Init() {
@@ -39,12 +39,13 @@ void WaveStackObject::BuildSummaryData() {
     auto summary = std::make_unique<WaveSummaryData>();
     if (y) {
         const float s = y->displayScale;
-        const std::span<const float> values = YValues();
+        // Taken in the pass that ranged Y, when one did.
+        const ValueSums sums = SumVector(*y, YValues().size());
         summary->min = double(s * y->minimum);
         summary->max = double(s * y->maximum);
         summary->abs = std::fmax(std::fabs(summary->max), std::fabs(summary->min));
-        summary->avg = double(s) * MeanAbs(values.data(), values.size());
-        summary->rms = double(s) * Rms(values.data(), values.size());
+        summary->avg = double(s) * MeanAbs(sums);
+        summary->rms = double(s) * Rms(sums);
         summary->cf = summary->rms > 0.0 ? summary->abs / summary->rms : 0.0;
         summary->ff = summary->avg > 0.0 ? summary->rms / summary->avg : 0.0;
     }

@@ -45,4 +45,7 @@ public:
     std::unique_ptr<StackObject> ResampleByIndexCount(int first, int last, int count) const override;
     std::unique_ptr<StackObject> ResampleByValueStep(double firstX, double lastX, double step) const override;
     std::unique_ptr<StackObject> ResampleByValueCount(double firstX, double lastX, int count) const override;
+
+protected:
+    bool SummarySumsY() const override { return true; }
 };

@@ -44,8 +44,8 @@ protected:
     WaveStackObject* AddWave(const char* name1, const char* name2, const Floats& xs, const Floats& ys,
                              std::uint16_t unit = UNIT_VOLTS) {
         auto w = std::make_unique<WaveStackObject>(std::uint32_t(xs.size()), unit);
-        w->x->values = xs;
-        w->y->values = ys;
+        w->x.Mutable().values = xs;
+        w->y.Mutable().values = ys;
         w->UpdateRanges();
         w->SetIdentity("/data/fault1.cfg", "fault1", name1, name2, "n3", "", TAG_WAVE);
         StackObject* kept = nullptr;

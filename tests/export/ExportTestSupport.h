@@ -40,9 +40,11 @@ inline std::unique_ptr<WaveStackObject> MakeWave(const Names& names, const std::
     auto item = std::make_unique<WaveStackObject>(std::uint32_t(ys.size()), UNIT_MAGNITUDE);
     item->SetIdentity("/data/" + names.file + ".cfg", names.file, names.name1, names.name2, names.name3, names.name4,
                       names.tag);
+    float* x = item->x.Mutable().Values();
+    float* y = item->y.Mutable().Values();
     for (std::size_t i = 0; i < ys.size(); ++i) {
-        item->x->values[i] = i < xs.size() ? xs[i] : 0.0f;
-        item->y->values[i] = ys[i];
+        x[i] = i < xs.size() ? xs[i] : 0.0f;
+        y[i] = ys[i];
     }
     item->UpdateRanges();
     return item;

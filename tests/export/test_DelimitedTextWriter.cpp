@@ -33,9 +33,10 @@ protected:
     // The first item with date stamps: the second lies 0.4 s before a full minute.
     void GiveTimes() {
         a->AllocateTimes();
-        (*a->times)[0] = 1e9;          // 09/09/01 01:46:40 UTC
-        (*a->times)[1] = 1e9 + 19.6;   // rounds up to 01:47:00
-        (*a->times)[2] = 1e9 + 3600.5; // a half rounds up
+        std::vector<double>& times = a->times.Mutable();
+        times[0] = 1e9;          // 09/09/01 01:46:40 UTC
+        times[1] = 1e9 + 19.6;   // rounds up to 01:47:00
+        times[2] = 1e9 + 3600.5; // a half rounds up
     }
     std::string Export(char separator, const Preferences* preferences) {
         const std::string path = folder / "out.txt";

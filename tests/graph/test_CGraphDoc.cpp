@@ -51,7 +51,7 @@ TEST_F(GraphDocTest, FlagsFollowTheFirstItemsKind) {
         auto item = MakeItem("Va", r.kind, {0.001f, 0.01f, 0.1f}, {50, 60, 70});
         if (r.times) {
             item->AllocateTimes();
-            (*item->times) = {1.7e9, 1.7e9 + 1, 1.7e9 + 2};
+            item->times.Mutable() = {1.7e9, 1.7e9 + 1, 1.7e9 + 2};
         }
         CGraphDoc doc;
         Items items{item.get()};
@@ -206,7 +206,7 @@ TEST_F(GraphDocTest, TimeStampRangesKeepTheirSeconds) {
     const double t0 = 1700000000.123;
     auto item = MakeItem("Event", KIND_TRND, {0, 1, 2}, {1, 2, 3});
     item->AllocateTimes();
-    *item->times = {t0, t0 + 1, t0 + 2};
+    item->times.Mutable() = {t0, t0 + 1, t0 + 2};
     CGraphDoc doc;
     Items items{item.get()};
     doc.Setup(LAYOUT_SUPERIMPOSE, CHOICE_BASELINE, CHOICE_MAGNITUDE, false, false, false, false, items);
@@ -437,7 +437,7 @@ TEST_F(GraphDocTest, NoItemsMakeAnEmptyGraph) {
 TEST_F(GraphDocTest, DataBlockIsTheFirstItemsCurrentSummary) {
     auto wave = std::make_unique<WaveStackObject>(3, UNIT_VOLTS);
     wave->SetIdentity("/data/rec.cfg", "rec", "Va", "", "", "", TAG_WAVE);
-    wave->y->values = {1, -2, 3};
+    wave->y.Mutable().values = {1, -2, 3};
     wave->UpdateRanges();
     CGraphDoc doc;
     Items items{wave.get()};
@@ -446,7 +446,7 @@ TEST_F(GraphDocTest, DataBlockIsTheFirstItemsCurrentSummary) {
     EXPECT_EQ(doc.DataBlock(), wave->GetSummaryData()->GetTable());
     // A refresh from disk rebuilds the summary and sends only RebuildScales: the graph must not
     // hold on to the table it replaced.
-    wave->y->values = {4, 5, 6};
+    wave->y.Mutable().values = {4, 5, 6};
     wave->UpdateRanges();
     doc.RebuildScales();
     EXPECT_EQ(doc.DataBlock(), wave->GetSummaryData()->GetTable());

@@ -412,7 +412,7 @@ TEST_F(GraphViewTest, TriggerLines) {
     a->triggerOffset = 0.1;
     b->triggerFlag = 1;
     b->triggerOffset = 0.2;
-    b->x->displayScale = 1000;
+    b->x.Mutable().displayScale = 1000;
     g->Setup({a, b, Wave("Vc")}, LAYOUT_STACKED_GRAPHS);
     ChartPropertyStore& s = g->Store();
     auto doubles = [&](int id) { auto v = s.Doubles(id); return std::vector<double>(v.begin(), v.end()); };
@@ -655,7 +655,7 @@ TEST_F(GraphViewTest, ZoomOnLogAndDateAxes) {
         // Date X is left as zoomed; Y snaps.
         PlotableStackObject* item = Wave("Va", 10, 3);
         item->AllocateTimes();
-        *item->times = {2.0e9, 2.0e9 + 60, 2.0e9 + 120};
+        item->times.Mutable() = {2.0e9, 2.0e9 + 60, 2.0e9 + 120};
         auto g = MakeGraph();
         g->Setup({item});
         ASSERT_EQ(g->Store().IntAt(CHART_X_DATE, 0), 1);
@@ -786,10 +786,10 @@ TEST_F(GraphViewTest, DateXIsSentAsOleDatesWithItsMarkers) {
     a->AllocateTimes();
     // After 2038, with a gap between 103 and 110 and a missing stamp.
     const double t0 = 2.3e9;
-    *a->times = {t0 + 100, t0 + 101, t0 + 102, t0 + 103, t0 + 110, 0, t0 + 112};
+    a->times.Mutable() = {t0 + 100, t0 + 101, t0 + 102, t0 + 103, t0 + 110, 0, t0 + 112};
     PlotableStackObject* b = Wave("Vb", 10, 3);
     b->AllocateTimes();
-    *b->times = {t0 + 100, t0 + 101, t0 + 102};
+    b->times.Mutable() = {t0 + 100, t0 + 101, t0 + 102};
     auto g = MakeGraph();
     g->Setup({a, b});
     ChartPropertyStore& s = g->Store();

@@ -27,13 +27,13 @@ int NonMissing(const std::vector<float>& y, std::size_t first, std::size_t last)
 TEST(GraphViewData, ComponentValuesOfEveryChoice) {
     const float half = float(M_PI / 2);
     auto polar = MakeItem("Va", KIND_WAVE, {1, 2, 3}, {10, 20, 30}, {0, half, float(M_PI)});
-    polar->x->displayScale = 2;
-    polar->y->displayScale = 0.5f;
+    polar->x.Mutable().displayScale = 2;
+    polar->y.Mutable().displayScale = 0.5f;
     auto plain = MakeItem("Vb", KIND_WAVE, {1, 2, 3}, {10, 20, 30});
-    plain->y->displayScale = 0.5f;
+    plain->y.Mutable().displayScale = 0.5f;
     auto stamped = MakeItem("Vc", KIND_WAVE, {1, 2, 3}, {10, 20, 30});
     stamped->AllocateTimes();
-    *stamped->times = {1000.0, 1001.0, 1002.0};
+    stamped->times.Mutable() = {1000.0, 1001.0, 1002.0};
     struct Row {
         const char* name;
         const PlotableStackObject* item;
@@ -65,7 +65,7 @@ TEST(GraphViewData, ComponentValuesOfEveryChoice) {
 TEST(GraphViewData, ValuesNeverReadPastAVector) {
     auto item = MakeItem("Va", KIND_WAVE, {1, 2, 3}, {10, 20, 30});
     item->pointCount = 6;
-    item->y->values.resize(2);
+    item->y.Mutable().values.resize(2);
     std::vector<float> out(8);
     CGraphView::GetComponentValues(out, item.get(), CHOICE_MAGNITUDE);
     EXPECT_EQ(out, (std::vector<float>{10, 20, M, M, M, M, M, M}));
@@ -79,7 +79,7 @@ TEST(GraphViewData, TimeValuesKeepMarkersForMissingStamps) {
     FillTimeValues(out, item.get());
     EXPECT_EQ(out, std::vector<double>(5, MX));
     item->AllocateTimes();
-    *item->times = {2.5e9, 0.0, 2.5e9 + 2};  // after 2038, and a stamp of 0 (none)
+    item->times.Mutable() = {2.5e9, 0.0, 2.5e9 + 2};  // after 2038, and a stamp of 0 (none)
     FillTimeValues(out, item.get());
     EXPECT_EQ(out, (std::vector<double>{2.5e9, MX, 2.5e9 + 2, MX, MX}));
 }
@@ -106,7 +106,7 @@ TEST(GraphViewData, NullGaps) {
         for (std::size_t i = 0; i < y.size(); ++i) y[i] = float(i + 1);
         auto item = MakeItem("Va", KIND_WAVE, x, y);
         item->AllocateTimes();
-        *item->times = c.stamps;
+        item->times.Mutable() = c.stamps;
         EXPECT_EQ(CGraphView::CountPlotPoints(item.get(), false), c.stamps.size());
         const std::size_t n = CGraphView::CountPlotPoints(item.get(), true);
         ASSERT_EQ(n, c.stamps.size() + c.gaps);
@@ -256,7 +256,7 @@ TEST(GraphViewData, BarWidth) {
     };
     for (const Row& r : rows) {
         auto item = MakeItem("Va", KIND_SPEC, r.x, std::vector<float>(r.x.size(), 1));
-        item->x->displayScale = r.scale;
+        item->x.Mutable().displayScale = r.scale;
         EXPECT_DOUBLE_EQ(BarWidthOf(item.get()), r.width);
     }
 }

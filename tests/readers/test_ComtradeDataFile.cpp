@@ -13,6 +13,7 @@
 #include "stack/StackObject.h"
 #include "support/ScriptedUi.h"
 #include "tests/readers/ComtradeTestSupport.h"
+#include "tests/stack/ItemDigest.h"
 
 using namespace comtrade_test;
 
@@ -503,6 +504,65 @@ TEST_F(ComtradeTest, BinaryTimeStampsAndAShortLastRecord) {
               (std::vector<float>{X(100), X(250), X(-50)}));
     EXPECT_EQ(l[0].pointCount, 3u);
     EXPECT_EQ(l[0].x->Size(), 3u);
+}
+
+// Channels with the same times hold one X, finished once; a channel with its own skew has its own.
+TEST_F(ComtradeTest, ChannelsOfOneSkewShareOneTimeAxis) {
+    const std::string head = "S,1,1999\n3,2A,1D\n1,Va,A,,V,1,0,0,0,0\n2,Ib,B,,A,1,0,20,0,0\n1,TRIP,0\n60\n1\n1000,3\n,\n,\n";
+    const struct {
+        const char* type;
+        std::string dat;
+    } forms[] = {
+        {"ASCII", "1,0,5,7,1\n2,0,6,8,0\n3,0,7,9,1\n"},
+        {"BINARY", Record(1, 0, {5, 7}, {1}) + Record(2, 0, {6, 8}, {0}) + Record(3, 0, {7, 9}, {1})},
+    };
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.type);
+        auto r = Parse(head + form.type + "\n", form.dat);
+        ASSERT_TRUE(r);
+        Loaded l = ReadChannels(*r);  // Va, Ib, TRIP
+        ASSERT_EQ(l.rows, 3u);
+        EXPECT_TRUE(l[2].x.SharesWith(l[0].x));
+        EXPECT_FALSE(l[1].x->values.SharesWith(l[0].x->values));
+        EXPECT_EQ((std::vector<float>(l[2].XValues().begin(), l[2].XValues().end())),
+                  (std::vector<float>{X(1000), X(2000), X(3000)}));
+        EXPECT_EQ(l[1].XValues()[2], X(3000, 20));
+        EXPECT_EQ(l[2].x->minimum, X(1000));
+        EXPECT_EQ(l[2].x->maximum, X(3000));
+        EXPECT_EQ(l[2].x->displayScale, 1000.0f);
+        EXPECT_EQ(l[2].x->count, 3.0f);
+        // The first channel of a skew gives the others its X, in whatever order they come.
+        Loaded o = ReadChannels(*r, {1, 2, 0});
+        EXPECT_TRUE(o[2].x.SharesWith(o[1].x));
+        EXPECT_FALSE(o[0].x->values.SharesWith(o[1].x->values));
+        EXPECT_EQ(o[2].XValues()[0], X(1000));
+    }
+}
+
+// Loaded items, their vectors and summaries (as a load builds them) bit for bit as the reader
+// gave them before channels shared their time axis.
+TEST_F(ComtradeTest, LoadedItemsAreBitEqual) {
+    std::string dat;
+    for (int k = 1; k <= 300; ++k)
+        dat += Record(k, 0, {std::int16_t(k * 37 % 2001 - 1000), std::int16_t(k % 17 == 0 ? 0 : -k)}, {std::uint16_t(k & 5)});
+    const struct {
+        const char* what;
+        std::unique_ptr<ComtradeDataFile> reader;
+        std::vector<std::uint64_t> digests;
+    } files[] = {
+        {"r1999", OpenCfg(Fixture("r1999.cfg")), {0x09fb62c63882deaa, 0x30fa88e66f748213, 0x32795385576ca88a}},
+        {"binary", Parse("B,1\n3,2A,1D\n1,a,A,,V,0.25,-3,0,0,0\n2,b,A,,V,1,0.5,7,0,0\n1,d,0\n60\n1\n4000,300\n,\n,\nBINARY\n", dat),
+         {0x77a4cffb274fb493, 0xccb2eb5e73180f59, 0x1ce3c3192e884a82}},
+    };
+    for (const auto& file : files) {
+        ASSERT_TRUE(file.reader) << file.what;
+        Loaded l = ReadChannels(*file.reader);
+        ASSERT_EQ(l.items.size(), file.digests.size()) << file.what;
+        for (std::size_t i = 0; i < l.items.size(); ++i) {
+            l[i].BuildSummaryData();
+            EXPECT_EQ(itemdigest::DigestOf(&l[i]), file.digests[i]) << file.what << " channel " << i;
+        }
+    }
 }
 
 // Many records: the reading goes across buffer refills without losing a record.

@@ -26,9 +26,11 @@ namespace {
 
 void AddWave(Stack& stack, const char* name, float scale) {
     auto item = std::make_unique<WaveStackObject>(3, UNIT_VOLTS);
+    float* x = item->x.Mutable().Values();
+    float* y = item->y.Mutable().Values();
     for (int i = 0; i < 3; ++i) {
-        item->x->values[i] = float(i) * 0.001f;
-        item->y->values[i] = scale * float(i + 1);
+        x[i] = float(i) * 0.001f;
+        y[i] = scale * float(i + 1);
     }
     item->UpdateRanges();
     item->SetIdentity("/data/fault1.cfg", "fault1", name, "", "", "", "WAVE");

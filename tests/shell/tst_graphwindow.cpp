@@ -49,10 +49,12 @@ struct ActiveFrame : TestFrameServices {
 std::unique_ptr<WaveStackObject> Waveform(const char* name, float amplitude, double phase) {
     const std::uint32_t n = 2000;
     auto wave = std::make_unique<WaveStackObject>(n, UNIT_VOLTS);
+    float* x = wave->x.Mutable().Values();
+    float* y = wave->y.Mutable().Values();
     for (std::uint32_t i = 0; i < n; ++i) {
         const double t = 0.04 * i / (n - 1);
-        wave->x->values[i] = float(t);
-        wave->y->values[i] = float(amplitude * std::sin(2 * M_PI * 50 * t + phase));
+        x[i] = float(t);
+        y[i] = float(amplitude * std::sin(2 * M_PI * 50 * t + phase));
     }
     wave->SetIdentity("/data/fault1.cfg", "fault1", name, "", "", "", "WAVE");
     wave->UpdateRanges();

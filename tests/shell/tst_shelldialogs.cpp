@@ -139,7 +139,7 @@ private slots:
     void aGraphsTextsOnTheirWidgets() {
         Stack stack;
         auto item = std::make_unique<WaveStackObject>(3, 2122);
-        for (int i = 0; i < 3; ++i) item->x->values[i] = float(i);
+        for (int i = 0; i < 3; ++i) item->x.Mutable().values[i] = float(i);
         item->UpdateRanges();
         item->SetIdentity("/data/fault1.cfg", "fault1", "Va", "", "", "", "WAVE");
         StackObject* kept = nullptr;

@@ -7,12 +7,14 @@
 #include <memory>
 #include <new>
 #include <numbers>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "stack/FloatKernels.h"
 #include "stack/WaveStackObject.h"
 #include "support/ScriptedUi.h"
+#include "tests/stack/ItemDigest.h"
 
 namespace {
 
@@ -45,8 +47,8 @@ private:
 
 std::unique_ptr<WaveStackObject> Wave(const Floats& xs, const Floats& ys, std::uint16_t unit = UNIT_VOLTS) {
     auto w = std::make_unique<WaveStackObject>(std::uint32_t(xs.size()), unit);
-    w->x->values = xs;
-    w->y->values = ys;
+    w->x.Mutable().values = xs;
+    w->y.Mutable().values = ys;
     w->UpdateRanges();
     return w;
 }
@@ -57,9 +59,9 @@ std::unique_ptr<PlotableStackObject> Polar(const Floats& xs, const Floats& mags,
     p->vectorCount = 3;
     p->pointCount = std::uint32_t(xs.size());
     for (auto* v : {&p->x, &p->y, &p->y2}) *v = std::make_unique<DataVector>(p->pointCount);
-    p->x->values = xs;
-    p->y->values = mags;
-    p->y2->values = angles;
+    p->x.Mutable().values = xs;
+    p->y.Mutable().values = mags;
+    p->y2.Mutable().values = angles;
     p->UpdateRanges();
     return p;
 }
@@ -68,7 +70,7 @@ const PlotableStackObject& Plotted(const std::unique_ptr<StackObject>& item) {
     return dynamic_cast<const PlotableStackObject&>(*item);
 }
 
-void ExpectNear(const Floats& got, const Floats& want, float tolerance, const std::string& what) {
+void ExpectNear(std::span<const float> got, const Floats& want, float tolerance, const std::string& what) {
     ASSERT_EQ(got.size(), want.size()) << what;
     for (std::size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], tolerance) << what << " [" << i << "]";
 }
@@ -312,7 +314,7 @@ TEST_F(KernelTest, XYCombineTakesEachItemsYAndItsUnits) {
     auto b = Wave({0, 1, 2}, {1, 2, 3}, UNIT_AMPS);
     for (auto* w : {a.get(), b.get()}) {
         w->AllocateTimes();
-        *w->times = {100, 101, 102};
+        w->times.Mutable() = {100, 101, 102};
         w->UpdateRanges();
     }
     auto r = a->XYCombine(b.get());
@@ -457,7 +459,7 @@ TEST_F(KernelTest, ResamplingShortItemsReadsNothingOutside) {
 TEST_F(KernelTest, ResampledTimeStampsFollowX) {
     auto w = Wave({0, 1, 2}, {0, 1, 2});
     w->AllocateTimes();
-    *w->times = {1000, 1010, 1030};
+    w->times.Mutable() = {1000, 1010, 1030};
     auto r = w->ResampleByValueStep(-1, 3, 1.0);
     ASSERT_NE(r, nullptr);
     ASSERT_TRUE(Plotted(r).HasTimes());
@@ -469,7 +471,7 @@ TEST_F(KernelTest, ResampledTimeStampsFollowX) {
     // One stamped point cannot place others: the result has no stamps.
     auto one = Wave({0}, {1});
     one->AllocateTimes();
-    (*one->times)[0] = 5;
+    one->times.Mutable()[0] = 5;
     auto r1 = one->ResampleByValueCount(0, 1, 2);
     ASSERT_NE(r1, nullptr);
     EXPECT_FALSE(Plotted(r1).HasTimes());
@@ -530,7 +532,7 @@ TEST_F(KernelTest, OperandsThatCannotBePairedAreRefused) {
     auto w = Wave({0, 1, 2}, {1, 2, 3});
     NotPlotted statistic;
     auto shortY = Wave({0, 1, 2}, {1, 2, 3});
-    shortY->y->values.resize(1);
+    shortY->y.Mutable().values.resize(1);
     const unsigned exclamation = MB_OK | MB_ICONEXCLAMATION;
     const std::string notSupported = "Requested operation not supported for this object type.";
     const std::vector<std::function<std::unique_ptr<StackObject>()>> refused = {
@@ -578,6 +580,141 @@ TEST_F(KernelTest, AFailedAllocationLeavesNothingAndSaysSo) {
     EXPECT_EQ(result.x, nullptr);
     EXPECT_EQ(result.y, nullptr);
     EXPECT_EQ(result.y2, nullptr);
+}
+
+// ---- results bit for bit
+
+Floats Ramp(std::size_t n, float step, float start = 0.0f) {
+    Floats v(n);
+    for (std::size_t i = 0; i < n; ++i) v[i] = start + step * float(i);
+    return v;
+}
+
+// Values with what bends arithmetic: signed and exact zeros, a tiny and a huge value, negatives.
+Floats Samples(std::size_t n, double phase) {
+    Floats v(n);
+    for (std::size_t i = 0; i < n; ++i) v[i] = float(50.0 * std::sin(0.37 * double(i) + phase) + 0.25 * double(i % 5));
+    const std::pair<std::size_t, float> special[] = {{5, -0.0f}, {6, 0.0f}, {17, 0.0f}, {40, 1e20f}, {41, -3e-39f}};
+    for (const auto& [i, value] : special)
+        if (i < n) v[i] = value;
+    return v;
+}
+
+Floats Angles(std::size_t n, double phase) {
+    Floats v(n);
+    for (std::size_t i = 0; i < n; ++i) v[i] = float(std::fmod(0.61 * double(i) + phase, 6.0) - 3.0);
+    return v;
+}
+
+std::unique_ptr<WaveStackObject> StampedWave(const Floats& xs, const Floats& ys, double t0, double dt) {
+    auto w = Wave(xs, ys);
+    std::vector<double> stamps(xs.size());
+    for (std::size_t i = 0; i < stamps.size(); ++i) stamps[i] = t0 + dt * double(i);
+    w->times = stamps;
+    w->UpdateRanges();
+    return w;
+}
+
+// Digests of the results of a table of operations on operands that share their grid, merge it on X
+// or on time stamps, hold magnitude and angle, are short, or hold NaN, taken from the program
+// before items shared their vectors: results, ranges and summaries are the same bit for bit.
+TEST_F(KernelTest, ResultsAreBitEqualOnATableOfOperations) {
+    const std::size_t n = 150;
+    auto a = Wave(Ramp(n, 1e-3f), Samples(n, 0.0));
+    auto b = Wave(Ramp(n, 1e-3f), Samples(n, 1.1));  // the same grid in a vector of its own
+    auto shared = Wave(Ramp(n, 1e-3f), Samples(n, 2.3));
+    shared->x = a->x;
+    auto c = Wave(Ramp(120, 1.5e-3f, 7e-4f), Samples(120, 0.4));
+    auto ta = StampedWave(Ramp(n, 1e-3f), Samples(n, 0.7), 1e9, 1e-3);
+    auto tb = StampedWave(Ramp(n, 1e-3f), Samples(n, 1.9), 1e9 + 5e-4, 1.3e-3);
+    auto pa = Polar(Ramp(n, 1e-3f), Samples(n, 0.2), Angles(n, 0.0));
+    auto pb = Polar(Ramp(n, 1e-3f), Samples(n, 0.9), Angles(n, 1.0));
+    auto pc = Polar(Ramp(90, 1.7e-3f, 3e-4f), Samples(90, 0.5), Angles(90, 2.0));
+    Floats withNaN = Samples(n, 0.3);
+    withNaN[77] = std::numeric_limits<float>::quiet_NaN();
+    auto nan = Wave(Ramp(n, 1e-3f), withNaN);
+    Floats nanFirst = Samples(n, 0.6);
+    nanFirst[0] = std::numeric_limits<float>::quiet_NaN();
+    auto two = Wave({0, 0.5f}, {3, -4});
+    auto one = Wave({0.25f}, {-0.0f});
+
+    using Make = std::function<std::unique_ptr<StackObject>()>;
+    auto polar = [](auto apply) -> Make {
+        return [apply] {
+            auto r = std::make_unique<PlotableStackObject>();
+            apply(*r);
+            return std::unique_ptr<StackObject>(std::move(r));
+        };
+    };
+    const struct {
+        const char* what;
+        Make make;
+        std::uint64_t digest;
+    } rows[] = {
+        {"wave", [&] { return Wave(Ramp(n, 1e-3f), Samples(n, 0.0)); }, 0x49eff4fe095967b8},
+        {"wave with NaN", [&] { return Wave(Ramp(n, 1e-3f), withNaN); }, 0xfdbbf9a74c671d6d},
+        {"wave with NaN first", [&] { return Wave(Ramp(n, 1e-3f), nanFirst); }, 0x8ed9aa0115baf160},
+        {"zeros", [&] { return Wave(Ramp(n, 1e-3f), Floats(n, 0.0f)); }, 0x8a9366e5a058206b},
+        {"a + b", [&] { return a->Add(b.get(), 1, 0); }, 0xbecb3c6a320d3720},
+        {"a + shared", [&] { return a->Add(shared.get(), 1, 0); }, 0xf8e0a6f49755fcc1},
+        {"a + 2.5", [&] { return a->Add(nullptr, 0, 2.5f); }, 0xb529aec7d3a1ab44},
+        {"a + c", [&] { return a->Add(c.get(), 1, 0); }, 0x9240fa17a1d0124c},
+        {"ta + tb", [&] { return ta->Add(tb.get(), 1, 0); }, 0x74a04b4d42329ce0},
+        {"ta + a", [&] { return ta->Add(a.get(), 1, 0); }, 0x002a6ad717ea5ac3},
+        {"a - b", [&] { return a->Subtract(b.get(), 1, 0); }, 0x1efc0bb95b1d1dbb},
+        {"c - 1", [&] { return c->Subtract(nullptr, 0, 1.0f); }, 0x4f3cf696a65e7415},
+        {"a * b", [&] { return a->Multiply(b.get(), 1, 0); }, 0x7da51c13f36fec5e},
+        {"a * -3", [&] { return a->Multiply(nullptr, 0, -3.0f); }, 0xfdf79d0118438d67},
+        {"a / b", [&] { return a->Divide(b.get(), 1, 0); }, 0x195c347aa37ae5f7},
+        {"b / a", [&] { return b->Divide(a.get(), 1, 0); }, 0xea48d8b80393fe87},
+        {"a / 4", [&] { return a->Divide(nullptr, 0, 4.0f); }, 0xfd031977eb9753f9},
+        {"-a", [&] { return a->Negate(); }, 0xe0c713e88589c20c},
+        {"1 / a", [&] { return a->Invert(); }, 0xdfbd7377cbf4fd43},
+        {"power", [&] { return a->Power(b.get()); }, 0x7da51c13f36fec5e},
+        {"energy", [&] { return a->Energy(c.get()); }, 0xacdbcd0ff8b612c2},
+        {"i2t", [&] { return a->ISquaredT(); }, 0x119d33f76fa26d92},
+        {"xy", [&] { return a->XYCombine(b.get()); }, 0xea05855ff035583a},
+        {"xy merged", [&] { return c->XYCombine(a.get()); }, 0x21c7e11ca68f2d17},
+        {"square", [&] { return a->Square(); }, 0x54f85a0fd59d2933},
+        {"sqrt", [&] { return a->SquareRoot(); }, 0x948ad01caade1f48},
+        {"abs", [&] { return a->AbsValue(); }, 0x3e8e683e34af4093},
+        {"v dB a/b", [&] { return a->VIdBRatio(b.get(), 0); }, 0x5219930dc33b0686},
+        {"v dB a/1", [&] { return a->VIdBRatio(nullptr, 1.0f); }, 0x1d91ea01defd9840},
+        {"p dB a/b", [&] { return a->PwrdBRatio(b.get(), 0); }, 0x60adf2402d9cb13c},
+        {"p dB a/0", [&] { return a->PwrdBRatio(nullptr, 0.0f); }, 0x20f615e098a19595},
+        {"integrate", [&] { return a->Integrate(); }, 0x4c2b111099eccd03},
+        {"shift", [&] { return a->TimeShift(-0.5); }, 0x2485fbac232a20f5},
+        {"shift stamped", [&] { return ta->TimeShift(0.25); }, 0x29c05c06c249bf39},
+        {"index step", [&] { return a->ResampleByIndexStep(0, 100, 0.0025); }, 0xa4cf031203b8d9b4},
+        {"index count", [&] { return a->ResampleByIndexCount(3, 400, 50); }, 0xa155cd0fff03adb4},
+        {"value step", [&] { return c->ResampleByValueStep(0.01, 0.09, 0.0007); }, 0x3033e11bffc62a93},
+        {"value count stamped", [&] { return ta->ResampleByValueCount(-0.01, 0.2, 77); }, 0xf25fbe275093c155},
+        {"NaN + 1", [&] { return nan->Add(nullptr, 0, 1.0f); }, 0xee15326aaae05d9a},
+        {"NaN squared", [&] { return nan->Square(); }, 0x694cac82d8308cd3},
+        {"two integrated", [&] { return two->Integrate(); }, 0x61f05132e92bbcdd},
+        {"one + two", [&] { return one->Add(two.get(), 1, 0); }, 0x8827f4387fbed375},
+        {"one shifted", [&] { return one->TimeShift(1.0); }, 0x6b46ab4af76a852b},
+        {"polar a + b", polar([&](auto& r) { pa->ApplyAddPolar(r, pb.get(), 0); }), 0x5bece46f94b02653},
+        {"polar a + c", polar([&](auto& r) { pa->ApplyAddPolar(r, pc.get(), 0); }), 0x59a22abc2caaddf6},
+        {"polar a - 2", polar([&](auto& r) { pa->ApplySubtractPolar(r, nullptr, 2.0f); }), 0x9cd73d91b2e5e2f3},
+        {"polar a * b", polar([&](auto& r) { pa->ApplyMultiplyPolar(r, pb.get(), 0); }), 0x82a80f0e9bc0c63e},
+        {"polar a / b", polar([&](auto& r) { pa->ApplyDividePolar(r, pb.get(), 0); }), 0xe05b4894383c05ea},
+        {"polar -a", polar([&](auto& r) { pa->ApplyNegatePolar(r); }), 0x46ea335491ef593f},
+        {"polar 1 / a", polar([&](auto& r) { pa->ApplyInvertPolar(r); }), 0x50fecd5c498f7b94},
+        {"polar square", polar([&](auto& r) { pa->ApplySquarePolar(r); }), 0x308cde542747ea60},
+        {"polar sqrt", polar([&](auto& r) { pa->ApplySquareRootPolar(r); }), 0xf9d0433bb7c9d2ff},
+        {"polar abs", polar([&](auto& r) { pa->ApplyAbsValuePolar(r); }), 0x387867f6e7814357},
+        {"polar v dB", polar([&](auto& r) { pa->ApplyVIdBRatioPolar(r, pb.get(), 0); }), 0xd082fde705d85ffe},
+        {"polar p dB", polar([&](auto& r) { pa->ApplyPwrdBRatioPolar(r, nullptr, 2.0f); }), 0x12a0288dd0298759},
+        {"polar integrate", polar([&](auto& r) { pa->ApplyIntegrateBoth(r); }), 0xc18daf6b851b5558},
+        {"polar resample", polar([&](auto& r) { pa->ApplyResampleByValueCount(r, 0.0, 0.1, 33); }), 0xe2bae76f628ab1ce},
+    };
+    for (const auto& row : rows) {
+        const std::unique_ptr<StackObject> result = row.make();
+        ASSERT_NE(result, nullptr) << row.what;
+        EXPECT_EQ(itemdigest::DigestOf(result.get()), row.digest) << row.what;
+    }
+    ExpectNoMessage();
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -24,8 +26,8 @@ std::unique_ptr<PlotableStackObject> Item(const std::vector<float>& xs, const st
     p->pointCount = std::uint32_t(xs.size());
     p->x = std::make_unique<DataVector>(p->pointCount);
     p->y = std::make_unique<DataVector>(p->pointCount);
-    p->x->values = xs;
-    p->y->values = ys;
+    p->x.Mutable().values = xs;
+    p->y.Mutable().values = ys;
     if (!ts.empty()) p->times = ts;
     p->UpdateRanges();
     return p;
@@ -60,6 +62,45 @@ TEST_F(PlotableTest, FinishedVectorHeaderAndMinMax) {
     FinishDataVector(shortVector, 10);
     EXPECT_EQ(shortVector.minimum, 1.0f);
     EXPECT_EQ(shortVector.count, 10.0f);
+}
+
+// The range found in lanes is the one sweep's, bit for bit: a NaN never becomes a bound, a NaN
+// first value stays both, and of 0 and -0 the first met is the bound.
+TEST_F(PlotableTest, MinMaxIsTheSweepsBitForBit) {
+    auto sweep = [](const std::vector<float>& v, float& lo, float& hi) {
+        lo = hi = v.empty() ? 0.0f : v[0];
+        for (float x : v) {
+            if (x < lo) lo = x;
+            if (x > hi) hi = x;
+        }
+    };
+    auto bits = [](float f) { return std::bit_cast<std::uint32_t>(f); };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::uint32_t seed = 7;
+    auto next = [&] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+    for (std::size_t n : {0, 1, 2, 63, 64, 65, 80, 129, 1000}) {
+        for (int variant = 0; variant < 6; ++variant) {
+            std::vector<float> v(n);
+            for (float& x : v) {
+                const float r = float(int(next() % 2001) - 1000) / 8.0f;
+                const float zero = next() % 2 ? 0.0f : -0.0f;
+                switch (variant) {
+                case 0: x = r; break;
+                case 1: x = next() % 9 == 0 ? nan : r; break;
+                case 2: x = r; break;
+                case 3: x = next() % 7 == 0 ? zero : std::fabs(r) + 1; break;   // least is a zero
+                case 4: x = next() % 7 == 0 ? zero : -std::fabs(r) - 1; break;  // greatest is a zero
+                default: x = zero; break;
+                }
+            }
+            if (variant == 2 && n > 0) v[0] = nan;
+            float lo, hi, wantLo, wantHi;
+            FindMinMax(v.data(), &lo, &hi, n);
+            sweep(v, wantLo, wantHi);
+            EXPECT_EQ(bits(lo), bits(wantLo)) << n << " values, variant " << variant;
+            EXPECT_EQ(bits(hi), bits(wantHi)) << n << " values, variant " << variant;
+        }
+    }
 }
 
 TEST_F(PlotableTest, SetSizeReallocatesOnlyForANewCount) {
@@ -145,7 +186,7 @@ TEST_F(PlotableTest, RangesAndScalesRebuildTheSummaryAndTolerateMissingVectors) 
     EXPECT_EQ(item.builds, 1);
     item.pointCount = 2;
     item.y = std::make_unique<DataVector>(2);
-    item.y->values = {4.0f, -1.0f};
+    item.y.Mutable().values = {4.0f, -1.0f};
     item.UpdateRanges();
     EXPECT_EQ(item.y->minimum, -1.0f);
     EXPECT_EQ(item.y->maximum, 4.0f);
@@ -163,8 +204,8 @@ TEST_F(PlotableTest, RangesAndScalesRebuildTheSummaryAndTolerateMissingVectors) 
 
 TEST_F(PlotableTest, DerivedItemsTakeAxesGridAndOriginAfterTheOperand) {
     auto src = std::make_unique<WaveStackObject>(3, UNIT_VOLTS);
-    src->x->values = {0.0f, 0.5f, 1.0f};
-    src->y->values = {1.0f, 2.0f, 3.0f};
+    src->x.Mutable().values = {0.0f, 0.5f, 1.0f};
+    src->y.Mutable().values = {1.0f, 2.0f, 3.0f};
     src->times = std::vector<double>{100.0, 100.5, 101.0};
     src->axes[1].unitId = UNIT_VOLTS;
     SetUnitPrefix(src->axes[1], PREFIX_KILO);
@@ -188,10 +229,10 @@ TEST_F(PlotableTest, DerivedItemsTakeAxesGridAndOriginAfterTheOperand) {
     WaveStackObject result;
     result.CopyFrom(*src);
     EXPECT_EQ(result.pointCount, 3u);
-    EXPECT_EQ(result.x->values, src->x->values);
-    EXPECT_EQ(result.y->values, (std::vector<float>{0, 0, 0}));  // Y is the caller's
+    EXPECT_TRUE(result.x.SharesWith(src->x));
+    EXPECT_EQ(result.y->Size(), 3u);  // its values are the caller's
     ASSERT_TRUE(result.y2);
-    EXPECT_EQ(*result.times, *src->times);
+    EXPECT_TRUE(result.times.SharesWith(src->times));
     EXPECT_EQ(result.vectorCount, 3u);
     EXPECT_EQ(result.axes[0].prefixIndex, PREFIX_MILLI);  // X in seconds keeps its prefix
     EXPECT_EQ(result.axes[0].multiplier, 0.001);
@@ -250,6 +291,15 @@ TEST_F(PlotableTest, SharedGridNeedsEqualCountsAndXWithinTheTolerance) {
     ms->axes[0].multiplier = 0.001;
     ms->UpdateScaleFactors();
     cases.push_back({"same raw X shown in other units", base.get(), std::move(ms), false});
+    // One vector held by both: the same grid, as the comparison finds it, NaN included.
+    auto withNaN = Item({0, std::numeric_limits<float>::quiet_NaN(), 2}, {0, 0, 0});
+    auto sharingX = Item({5, 5, 5}, {0, 0, 0});
+    sharingX->x = withNaN->x;
+    cases.push_back({"one X with a NaN", withNaN.get(), std::move(sharingX), true});
+    auto nanFirst = Item({0, 1, 2}, {0, 0, 0}, {std::numeric_limits<double>::quiet_NaN(), 1, 2});
+    auto sharingTimes = Item({0, 1, 2}, {0, 0, 0}, {0, 0, 0});
+    sharingTimes->times = nanFirst->times;
+    cases.push_back({"one set of times, a NaN first", nanFirst.get(), std::move(sharingTimes), false});
     for (const Case& c : cases) EXPECT_EQ(c.a->HasSameXAxis(c.b.get()), c.same) << c.what;
 
     EXPECT_FALSE(base->HasSameXAxis(nullptr));
@@ -257,6 +307,54 @@ TEST_F(PlotableTest, SharedGridNeedsEqualCountsAndXWithinTheTolerance) {
     EXPECT_FALSE(empty1->HasSameXAxis(empty2.get()));
     auto one1 = Item({4}, {1}), one2 = Item({4}, {2});
     EXPECT_TRUE(one1->HasSameXAxis(one2.get()));
+}
+
+// Items that hold one vector keep it until one of them writes: the writer gets its own copy first,
+// and the others keep what they held.
+TEST_F(PlotableTest, SharedVectorsAreCopiedOnWrite) {
+    auto wave = [](const std::vector<float>& ys) {
+        auto w = std::make_unique<WaveStackObject>(std::uint32_t(ys.size()), UNIT_VOLTS);
+        w->x.Mutable().values = {0.0f, 0.001f, 0.002f};
+        w->y.Mutable().values = ys;
+        w->UpdateRanges();
+        return w;
+    };
+    auto a = wave({1, 2, 3});
+    auto b = wave({4, 5, 6});
+    b->x = a->x;  // as the channels of one recording
+    const std::vector<float> xs = {0.0f, 0.001f, 0.002f};
+
+    // A time shift's result writes an X of its own; the operand and the item sharing its X keep it.
+    auto shifted = a->TimeShift(0.5);
+    const auto& s = dynamic_cast<const PlotableStackObject&>(*shifted);
+    EXPECT_FALSE(s.x.SharesWith(a->x));
+    EXPECT_EQ(s.x->values, (std::vector<float>{0.5f, 0.001f + 0.5f, 0.002f + 0.5f}));
+    EXPECT_EQ(a->x->values, xs);
+    EXPECT_TRUE(b->x.SharesWith(a->x));
+
+    // A result on the same grid holds its operand's X.
+    auto sum = a->Add(b.get(), 1, 0);
+    const auto& r = dynamic_cast<const PlotableStackObject&>(*sum);
+    EXPECT_TRUE(r.x.SharesWith(a->x));
+    EXPECT_EQ(r.y->values, (std::vector<float>{5, 7, 9}));
+
+    // X shown in other units on one item: its header becomes its own, the values stay shared.
+    const float scale = a->x->displayScale;
+    SetUnitPrefix(b->axes[0], PREFIX_NONE);
+    b->UpdateScaleFactors();
+    EXPECT_FALSE(b->x.SharesWith(a->x));
+    EXPECT_TRUE(b->x->values.SharesWith(a->x->values));
+    EXPECT_EQ(b->x->displayScale, 1.0f);
+    EXPECT_EQ(a->x->displayScale, scale);
+
+    // A writer of the operand's X leaves the others' as they were.
+    a->x.Mutable().values[0] = -1.0f;
+    a->UpdateRanges();
+    EXPECT_FALSE(a->x->values.SharesWith(r.x->values));
+    EXPECT_EQ(r.x->values, xs);
+    EXPECT_EQ(b->x->values, xs);
+    EXPECT_EQ(r.x->minimum, 0.0f);
+    EXPECT_EQ(a->x->minimum, -1.0f);
 }
 
 TEST_F(PlotableTest, MergedGridInterpolatesBothOperandsWithZerosOutside) {
@@ -390,7 +488,7 @@ TEST_F(PlotableTest, SecondOperandIsCheckedBeforeItIsRead) {
     auto polar = Item({0, 1, 2}, {1, 2, 3});
     polar->y2 = std::make_unique<DataVector>(3);
     auto shortY = Item({0, 1, 2}, {1, 2, 3});
-    shortY->y->values.resize(2);
+    shortY->y.Mutable().values.resize(2);
 
     EXPECT_EQ(PlotableStackObject::CheckOperand(nullptr, false), nullptr);
     EXPECT_EQ(PlotableStackObject::CheckOperand(&statistic, false), nullptr);

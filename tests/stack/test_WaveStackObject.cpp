@@ -18,8 +18,8 @@ protected:
 
 std::unique_ptr<WaveStackObject> Wave(const std::vector<float>& ys) {
     auto w = std::make_unique<WaveStackObject>(std::uint32_t(ys.size()), UNIT_VOLTS);
-    for (std::size_t i = 0; i < ys.size(); ++i) w->x->values[i] = float(i) * 1e-3f;
-    w->y->values = ys;
+    for (std::size_t i = 0; i < ys.size(); ++i) w->x.Mutable().values[i] = float(i) * 1e-3f;
+    w->y.Mutable().values = ys;
     w->UpdateRanges();
     return w;
 }
@@ -73,11 +73,19 @@ TEST_F(WaveTest, SizedConstructorAllocatesThreeZeroedVectors) {
         EXPECT_EQ(v->count, 4.0f);
         EXPECT_EQ(v->values, std::vector<float>(4, 0.0f));
     }
-    w.y->values = {1, 2, 3, 4};
+    w.y.Mutable().values = {1, 2, 3, 4};
     w.UpdateRanges();
     EXPECT_EQ(w.y2->minimum, 0.0f);  // an unfilled Y2 ranges as zeros
     EXPECT_EQ(w.y2->maximum, 0.0f);
     EXPECT_FLOAT_EQ(w.x->displayScale, 1000.0f);  // 1 / float(0.001), not exactly 1000
+    // Zeros nothing wrote are ranged without being read, in the item and in a result after it,
+    // so they cost no memory.
+    EXPECT_TRUE(w.y2->values.HoldsOnlyZeros());
+    auto sum = w.Add(nullptr, 0, 1.0f);
+    const auto& r = dynamic_cast<const PlotableStackObject&>(*sum);
+    ASSERT_TRUE(r.y2);
+    EXPECT_TRUE(r.y2->values.HoldsOnlyZeros());
+    EXPECT_EQ(r.y2->maximum, 0.0f);
 }
 
 TEST_F(WaveTest, SummaryValuesOnKnownSignals) {
@@ -138,6 +146,25 @@ TEST_F(WaveTest, SummaryFollowsTheDisplayScaleAndIsRebuiltOnAChange) {
     EXPECT_DOUBLE_EQ(s.avg, 4.0);
     EXPECT_DOUBLE_EQ(s.rms, 2 * std::sqrt(5.0));
     EXPECT_DOUBLE_EQ(s.cf, 6.0 / (2 * std::sqrt(5.0)));
+}
+
+// What a pass over Y found is kept only while nothing writes Y: values written after ranging are
+// ranged and summed anew, and values a resize adds are zeros, also where values stood before.
+TEST_F(WaveTest, WritesAfterRangingAreRangedAndSummedAnew) {
+    auto w = Wave({1, -3, 2});
+    EXPECT_DOUBLE_EQ(SummaryOf(*w).rms, std::sqrt(14.0 / 3));
+    w->y.Mutable().values[1] = 9;
+    w->UpdateRanges();
+    EXPECT_EQ(w->y->minimum, 1.0f);
+    EXPECT_EQ(w->y->maximum, 9.0f);
+    EXPECT_DOUBLE_EQ(SummaryOf(*w).rms, std::sqrt(86.0 / 3));
+    DataVector& y = w->y.Mutable();
+    y.values.resize(1);
+    y.values.resize(3);
+    EXPECT_EQ(y.values, (std::vector<float>{1, 0, 0}));
+    w->UpdateRanges();
+    EXPECT_EQ(w->y->minimum, 0.0f);
+    EXPECT_DOUBLE_EQ(SummaryOf(*w).avg, 1.0 / 3);
 }
 
 TEST_F(WaveTest, SummaryTableHasSevenLabelledRows) {
