@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "PQDIFByteBuilder.h"
+#include "support/PQDIFByteBuilder.h"
 #include "pqdif/CPQDIF_TagDictionary.h"
 #include "pqdif/PQDIFIdentifiers.h"
 

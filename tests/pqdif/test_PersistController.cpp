@@ -12,8 +12,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "PQDIFByteBuilder.h"
-#include "PQDIFTestTrees.h"
+#include "support/PQDIFByteBuilder.h"
+#include "support/PQDIFTestTrees.h"
 #include "pqdif/CPQDIF_E_Vector.h"
 #include "pqdif/CPQDIF_Factory.h"
 #include "pqdif/CPQDIF_PC_FlatFile.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <zlib.h>
 
-#include "PQDIFByteBuilder.h"
-#include "PQDIFTestTrees.h"
+#include "support/PQDIFByteBuilder.h"
+#include "support/PQDIFTestTrees.h"
 #include "pqdif/CPQDIF_R_General.h"
 #include "pqdif/CPQDIF_SP_Nothing.h"
 #include "pqdif/CPQDIF_SP_ZLIB.h"

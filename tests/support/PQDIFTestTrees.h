@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "PQDIFByteBuilder.h"
+#include "support/PQDIFByteBuilder.h"
 #include "pqdif/CPQDIF_E_Collection.h"
 #include "pqdif/CPQDIF_E_Scalar.h"
 #include "pqdif/CPQDIF_E_Vector.h"
