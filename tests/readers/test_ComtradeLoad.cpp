@@ -137,7 +137,9 @@ TEST_F(ComtradeLoadTest, MissingDataFileIsSaid) {
     for (const char* instead : {"nothing", "folder", "pipe"}) {
         fs::remove(folder / "r1999.dat");
         if (std::string(instead) == "folder") fs::create_directory(folder / "r1999.dat");
-        if (std::string(instead) == "pipe") ASSERT_EQ(::mkfifo((folder / "r1999.dat").c_str(), 0600), 0);
+        if (std::string(instead) == "pipe") {
+            ASSERT_EQ(::mkfifo((folder / "r1999.dat").c_str(), 0600), 0);
+        }
         env.ui.messages.clear();
         env.ui.beeps.clear();
         env.ui.QueueAnswer(IDOK);
