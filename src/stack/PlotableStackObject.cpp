@@ -149,10 +149,10 @@ void PlotableStackObject::CopyAxisInfo(const PlotableStackObject& other) {
         axes[0].prefixLetter = other.axes[0].prefixLetter;
         axes[0].multiplier = other.axes[0].multiplier;
     } else {
-        SetUnitPrefix(axes[0], PREFIX_NONE);
+        ClearUnitPrefix(axes[0]);
     }
-    SetUnitPrefix(axes[1], PREFIX_NONE);
-    SetUnitPrefix(axes[2], PREFIX_NONE);
+    ClearUnitPrefix(axes[1]);
+    ClearUnitPrefix(axes[2]);
     bases[0] = other.bases[0];
     PerUnitBase none;
     none.labelId = IDS_BASE_Y_AXIS_MAG;

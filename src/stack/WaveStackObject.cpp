@@ -27,7 +27,7 @@ void WaveStackObject::Init() {
 
     SetUnitPrefix(axes[0], PREFIX_MILLI);
     axes[0].unitId = UNIT_SECONDS;
-    SetUnitPrefix(axes[1], PREFIX_NONE);
+    ClearUnitPrefix(axes[1]);
     axes[1].unitId = UNIT_MAGNITUDE;
     bases[0] = PerUnitBase();
     bases[0].labelId = IDS_BASE_X_AXIS;
