@@ -103,6 +103,16 @@ std::span<const double> PlotableStackObject::TimeValues() const {
     return {times->data(), std::min<std::size_t>(pointCount, times->size())};
 }
 
+void PlotableStackObject::MakeEmpty() {
+    pointCount = 0;
+    x.reset();
+    y.reset();
+    y2.reset();
+    times.reset();
+    comments.reset();
+    SetSummaryData(nullptr);
+}
+
 void PlotableStackObject::SetSize(std::uint32_t count) {
     if (count == pointCount) return;
     pointCount = count;

@@ -6,13 +6,7 @@
 void SampledStackObject::InitSampled(std::uint32_t kindCode, std::uint16_t xUnitId, std::uint16_t yUnitId) {
     kind = kindCode;
     vectorCount = 2;
-    pointCount = 0;
-    x.reset();
-    y.reset();
-    y2.reset();
-    times.reset();
-    comments.reset();
-    SetSummaryData(nullptr);
+    MakeEmpty();
     for (AxisDescriptor& axis : axes) ClearUnitPrefix(axis);
     axes[0].unitId = xUnitId;
     axes[1].unitId = yUnitId;

@@ -36,13 +36,6 @@
 
 namespace {
 
-void Click(QWidget* window, int id) {
-    auto* button = Control<QAbstractButton>(window, id);
-    QVERIFY2(button, qPrintable(QStringLiteral("no button %1").arg(id)));
-    const bool indicator = qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button);
-    QTest::mouseClick(button, Qt::LeftButton, {}, indicator ? QPoint(6, button->height() / 2) : button->rect().center());
-}
-
 void ClickRow(QWidget* window, int id, int row) {
     auto* list = Control<QListWidget>(window, id);
     QVERIFY(list && row < list->count());
@@ -148,10 +141,7 @@ private slots:
             ClickRow(w, CPerUnitDialog::IDC_STACK_LIST, 0);
             QCOMPARE(Text(w, CPerUnitDialog::IDC_BASE), QStringLiteral("1"));
             QVERIFY(!Control<QCheckBox>(w, CPerUnitDialog::IDC_PER_UNITIZE)->isChecked());
-            auto* edit = Control<QLineEdit>(w, CPerUnitDialog::IDC_BASE);
-            edit->setFocus();
-            edit->selectAll();
-            QTest::keyClicks(edit, QStringLiteral("2"));
+            Retype(w, CPerUnitDialog::IDC_BASE, QStringLiteral("2"));
             checkedByTyping = Control<QCheckBox>(w, CPerUnitDialog::IDC_PER_UNITIZE)->isChecked();
             Click(w, CPerUnitDialog::IDC_APPLY);
             Click(w, IDCANCEL);

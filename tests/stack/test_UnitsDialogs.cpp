@@ -29,23 +29,6 @@ const char* const kMixedKinds =
     "One or more of the curves selected have a fundamental type different from the others.  Only those items "
     "that have the same type as the first selected in the list will be operated upon.";
 
-// A document that shows some items and records which it was told about.
-class RecordingDoc : public CKelm32Doc {
-public:
-    std::vector<StackObject*> shown, changed;
-    bool ContainsStackObject(StackObject* item) override {
-        return std::find(shown.begin(), shown.end(), item) != shown.end();
-    }
-    bool StackObjectChanged(StackObject* item) override {
-        changed.push_back(item);
-        return true;
-    }
-    bool PlotObjectChanged(PlotableStackObject*) override { return true; }
-    void RebuildAll() override {}
-    void RebuildScales() override {}
-    void ReleaseItems() override { shown.clear(); }
-};
-
 class UnitsDialogsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -112,7 +95,7 @@ protected:
 
     ScriptedEnvironment env;
     TestFrameServices frame;
-    RecordingDoc doc;
+    RecordingDocument doc;
     std::unique_ptr<Stack> stack = std::make_unique<Stack>();
 };
 
