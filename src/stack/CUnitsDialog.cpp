@@ -44,7 +44,8 @@ bool CUnitsDialog::OnInitDialog() {
 
 void CUnitsDialog::EnableControls(bool enable) {
     for (int id = IDC_PICO; id <= IDC_GIGA; ++id) EnableDlgItem(id, enable);
-    for (int id : {int(IDC_UNITS), int(IDC_AXES), int(IDC_SAMPLE_LABEL), int(IDC_MULTIPLIER)}) EnableDlgItem(id, enable);
+    for (int id : {int(IDC_UNITS), int(IDC_AXES), int(IDC_SAMPLE_LABEL), int(IDC_MULTIPLIER)})
+        EnableDlgItem(id, enable);
 }
 
 void CUnitsDialog::ClearControls() {

@@ -44,7 +44,8 @@ std::unique_ptr<StackObject> Derive(std::unique_ptr<SampledStackObject> result, 
 
 }  // namespace
 
-std::unique_ptr<StackObject> SampledStackObject::Multiply(const StackObject* other, std::uint16_t, float constant) const {
+std::unique_ptr<StackObject> SampledStackObject::Multiply(const StackObject* other, std::uint16_t,
+                                                        float constant) const {
     return Derive(NewOfKind(), [&](PlotableStackObject& r) { return ApplyMultiply(r, other, constant); });
 }
 

@@ -40,7 +40,7 @@ void Mean(const double* values, std::size_t n, double* sum, double* mean);
 // than two values, where n - 1 leaves nothing to divide by.
 void VarianceStdDev(const double* values, double mean, std::size_t n, double* variance, double* deviation);
 
-// Per column c of a row-major table of rows x columns (row r, column j at r * columns + j), into
+// Per column j of a row-major table of rows x columns (row r, column j at r * columns + j), into
 // the arrays of columns values each: minimum, maximum, range, sum, mean, variance, deviation,
 // standard error (deviation / sqrt(rows)) and median. The table is left as it was.
 void ColumnStatistics(const double* table, std::size_t rows, std::size_t columns, double* minimum, double* maximum,

@@ -38,7 +38,7 @@ void SetSummaryCell(SummaryTable& table, std::uint32_t index, std::uint32_t row,
 std::unique_ptr<SummaryTable> SampleSummaryTable(const std::string& samplesText, const SampleStatistics& s) {
     static constexpr const char* labels[9] = {"Samples:", "Min    :", "Max    :", "Range  :", "Mean   :",
                                               "Std Dev:", "Var    :", "Std Err:", "Mode   :"};
-    const double values[8] = {s.minimum, s.maximum, s.range, s.mean,
+    const double values[8] = {s.minimum,   s.maximum,  s.range,         s.mean,
                               s.deviation, s.variance, s.standardError, s.median};
     auto table = std::make_unique<SummaryTable>(18, 9, 9);
     for (std::uint32_t r = 0; r < 9; ++r) SetSummaryCell(*table, r, r, 4, 4, 1, "%s", labels[r]);

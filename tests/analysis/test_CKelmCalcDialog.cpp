@@ -232,7 +232,8 @@ TEST_F(CalcTest, ResultTagsAndOperationsStillToCome) {
 }
 
 TEST_F(CalcTest, CumProbAndProbDistOfAStatisticsVariable) {
-    auto stat = std::make_unique<StatisticStackObject>(std::span<const ATOM>(), std::span<const std::vector<double>>(), 4);
+    auto stat = std::make_unique<StatisticStackObject>(std::span<const ATOM>(), std::span<const std::vector<double>>(),
+                                                       4);
     const double values[] = {0.05, -0.15, 0.16, 0.31};
     std::copy(std::begin(values), std::end(values), stat->Values().begin());
     stat->SetIdentity("/data/run.sos", "run", "VMAX", "", "n3", "", TAG_STAT);

@@ -232,7 +232,8 @@ TEST_F(StatisticalItemsTest, EachKindAnswersItsOwnSlotsAndRefusesTheRest) {
             ASSERT_NE(result, nullptr);
             EXPECT_EQ(result->GetKind(), it->second);
             // Results of the element-wise slots carry no samples.
-            if (auto* s = dynamic_cast<SampledStackObject*>(result.get()); s && slot < 20) EXPECT_EQ(s->SampleCount(), 0u);
+            if (auto* s = dynamic_cast<SampledStackObject*>(result.get()); s && slot < 20)
+                EXPECT_EQ(s->SampleCount(), 0u);
         }
     }
     // The waveform leaves Cum Prob and Prob Dist to the base.

@@ -91,7 +91,9 @@ protected:
         for (int r = 0; r < d.dialog().LbGetCount(id); ++r) rows.push_back(d.dialog().LbGetText(id, r));
         return rows;
     }
-    static int CheckedPrefix(ScriptedDialog& d) { return GetCheckedButton(&d.dialog(), Units::IDC_PICO, Units::IDC_GIGA); }
+    static int CheckedPrefix(ScriptedDialog& d) {
+        return GetCheckedButton(&d.dialog(), Units::IDC_PICO, Units::IDC_GIGA);
+    }
 
     ScriptedEnvironment env;
     TestFrameServices frame;
