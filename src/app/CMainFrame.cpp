@@ -31,6 +31,8 @@
 #include "readers/FileTypeTable.h"
 #include "res/MenuTables.h"
 #include "res/StringIds.h"
+#include "stack/CPerUnitDialog.h"
+#include "stack/CUnitsDialog.h"
 #include "stack/Stack.h"
 #include "stack/StackObject.h"
 
@@ -103,8 +105,6 @@ bool IsWebPageCommand(int id) {
 bool IsNotYetBuilt(int id) {
     switch (id) {
         case ID_FILE_BUILD_SOS_FILE:
-        case ID_STACK_UNITS:
-        case ID_STACK_BASE_QUANTITIES:
         case ID_STACK_EXPRESSION:
         case ID_TABLE_SELECT: return true;
         default: return false;
@@ -560,6 +560,8 @@ bool CMainFrame::OnCommand(int id) {
         case ID_STACK_LOAD: OnStackLoad(); return true;
         case ID_STACK_DISCARD: OnStackDiscard(); return true;
         case ID_STACK_REFRESH: OnStackRefresh(); return true;
+        case ID_STACK_UNITS: OnStackUnits(); return true;
+        case ID_STACK_BASE_QUANTITIES: OnStackBaseQuantities(); return true;
         case ID_STACK_CALC: RunCalculator(this, *stack_); return true;
         case ID_GRAPH_NEW_GRAPH: NewGraph(); return true;
         case ID_WINDOW_CASCADE:
@@ -759,6 +761,16 @@ void CMainFrame::OnStackLoad() {
 void CMainFrame::OnStackDiscard() {
     stack_->DiscardDialog(this);
     UpdateCommandFlags();
+}
+
+void CMainFrame::OnStackUnits() {
+    CUnitsDialog dialog(this, *stack_);
+    dialog.DoModal();
+}
+
+void CMainFrame::OnStackBaseQuantities() {
+    CPerUnitDialog dialog(this, *stack_);
+    dialog.DoModal();
 }
 
 void CMainFrame::OnStackRefresh() {

@@ -118,6 +118,8 @@ public:
     void OnStackLoad();
     void OnStackDiscard();
     void OnStackRefresh();
+    void OnStackUnits();
+    void OnStackBaseQuantities();
     void OnWindowCloseAll();
     void BrowseUrl(const std::string& address);
     // The address a web-page command opens: [Web Pages] in the INI file, else the built-in one.

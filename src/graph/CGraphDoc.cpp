@@ -178,8 +178,8 @@ void CGraphDoc::MakeBackgroundCurves(std::uint32_t set) {
         FinishDataVector(x, n);
         FinishDataVector(y, n);
         // No prefix rather than a zero multiplier, for the writers that divide by it.
-        SetUnitPrefix(curve->axes[0], PREFIX_NONE);
-        SetUnitPrefix(curve->axes[1], PREFIX_NONE);
+        ClearUnitPrefix(curve->axes[0]);
+        ClearUnitPrefix(curve->axes[1]);
         const char* name = MagDurCurveName(set, k);
         curve->SetIdentity("", "BACKGROUND", name ? name : "", "", "", "", "");
         items_.push_back(curve.get());

@@ -104,19 +104,30 @@ constexpr int PREFIX_GIGA = 9;
 
 struct AxisDescriptor {
     std::uint16_t prefixIndex = 0;
-    std::string prefixLetter;  // one letter, "" for no prefix
+    std::string prefixLetter;  // one letter; "" for no prefix, " " for the table's "No Prefix"
     double multiplier = 0.0;   // the prefix's factor; displayed = stored / multiplier
     std::uint16_t unitId = 0;  // UNIT_...
 };
 
-// Sets the prefix of an axis from its index; any index outside 2..9 gives no prefix (index 6, "",
-// 1.0).
+// No prefix, as the kinds' defaults give it: index 6, an empty letter, 1.0.
+inline void ClearUnitPrefix(AxisDescriptor& axis) {
+    axis.prefixIndex = PREFIX_NONE;
+    axis.prefixLetter.clear();
+    axis.multiplier = 1.0;
+}
+
+// Sets the prefix of an axis from the prefix table by its index; index 6 (none) has a blank
+// letter there, as the units dialog's "No Prefix" gives it. Any index outside 2..9 gives no
+// prefix (ClearUnitPrefix).
 inline void SetUnitPrefix(AxisDescriptor& axis, int index) {
     constexpr const char letters[] = "pnum kMG";
     constexpr double factors[] = {1e-12, 1e-9, 1e-6, 1e-3, 1.0, 1e3, 1e6, 1e9};
-    if (index < PREFIX_PICO || index > PREFIX_GIGA) index = PREFIX_NONE;
+    if (index < PREFIX_PICO || index > PREFIX_GIGA) {
+        ClearUnitPrefix(axis);
+        return;
+    }
     axis.prefixIndex = std::uint16_t(index);
-    axis.prefixLetter = index == PREFIX_NONE ? std::string() : std::string(1, letters[index - PREFIX_PICO]);
+    axis.prefixLetter = std::string(1, letters[index - PREFIX_PICO]);
     axis.multiplier = factors[index - PREFIX_PICO];
 }
 

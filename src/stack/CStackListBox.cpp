@@ -1,6 +1,7 @@
 #include "stack/CStackListBox.h"
 
 #include "common/KelmHelpers.h"
+#include "platform/Ui.h"
 #include "stack/Stack.h"
 #include "stack/StackObject.h"
 
@@ -31,4 +32,42 @@ int CStackListBox::Fill(std::uint32_t kind, bool reset, bool selectFirst, std::u
     }
     SetListTabStops(*this);
     return added;
+}
+
+StackObject* CStackListBox::KeepFirstSelectedKind() {
+    StackObject* first = nullptr;
+    for (int row : GetSelItems()) {
+        StackObject* item = ItemAt(row);
+        if (!item) continue;
+        if (!first) {
+            first = item;
+        } else if (item->GetKind() != first->GetKind()) {
+            SetSel(row, false);
+            GetUi().Beep(BEEP_DEFAULT);
+        }
+    }
+    return first;
+}
+
+bool CStackListBox::ForEachSelectedOfFirstKind(CWnd* owner, const std::function<void(StackObject&)>& apply) {
+    const std::vector<int> rows = GetSelItems();
+    if (rows.empty()) {
+        GetUi().Beep(BEEP_DEFAULT);
+        return false;
+    }
+    const StackObject* first = nullptr;
+    bool warned = false;
+    for (int row : rows) {
+        StackObject* item = ItemAt(row);
+        if (!item) continue;
+        if (!first) first = item;
+        if (item->GetKind() != first->GetKind()) {
+            if (!warned)
+                MessageBoxFromIds(owner, BEEP_DEFAULT, IDS_SHORT_NAME, MB_OK | MB_ICONEXCLAMATION, IDS_MIXED_KINDS);
+            warned = true;
+            continue;
+        }
+        apply(*item);
+    }
+    return true;
 }

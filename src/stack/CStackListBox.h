@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "common/CHorzListBox.h"
 
@@ -20,6 +21,15 @@ public:
     int Fill(std::uint32_t kind, bool reset, bool selectFirst, std::uint16_t yUnitId);
 
     StackObject* ItemAt(int row) const { return reinterpret_cast<StackObject*>(GetItemData(row)); }
+
+    // For dialogs that act on several items of one kind. The first selected item in row order
+    // (null when none is); every further selected row of another kind is deselected, with a
+    // default beep each.
+    StackObject* KeepFirstSelectedKind();
+    // Runs apply on each selected item of the first selected item's kind, in row order; the first
+    // row of another kind met shows message 2060 (the others are still done). False, after a
+    // default beep, when nothing is selected.
+    bool ForEachSelectedOfFirstKind(CWnd* owner, const std::function<void(StackObject&)>& apply);
 
 private:
     Stack* stack_ = nullptr;

@@ -103,6 +103,16 @@ std::span<const double> PlotableStackObject::TimeValues() const {
     return {times->data(), std::min<std::size_t>(pointCount, times->size())};
 }
 
+void PlotableStackObject::MakeEmpty() {
+    pointCount = 0;
+    x.reset();
+    y.reset();
+    y2.reset();
+    times.reset();
+    comments.reset();
+    SetSummaryData(nullptr);
+}
+
 void PlotableStackObject::SetSize(std::uint32_t count) {
     if (count == pointCount) return;
     pointCount = count;
@@ -149,10 +159,10 @@ void PlotableStackObject::CopyAxisInfo(const PlotableStackObject& other) {
         axes[0].prefixLetter = other.axes[0].prefixLetter;
         axes[0].multiplier = other.axes[0].multiplier;
     } else {
-        SetUnitPrefix(axes[0], PREFIX_NONE);
+        ClearUnitPrefix(axes[0]);
     }
-    SetUnitPrefix(axes[1], PREFIX_NONE);
-    SetUnitPrefix(axes[2], PREFIX_NONE);
+    ClearUnitPrefix(axes[1]);
+    ClearUnitPrefix(axes[2]);
     bases[0] = other.bases[0];
     PerUnitBase none;
     none.labelId = IDS_BASE_Y_AXIS_MAG;

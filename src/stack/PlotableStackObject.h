@@ -39,6 +39,8 @@ public:
     // Slot 33: plotted kinds without a summary keep this one, which builds nothing.
     void BuildSummaryData() override {}
 
+    // No points, vectors or times, no comments and no summary: where a kind's Init starts.
+    void MakeEmpty();
     // A new count reallocates every present vector and the times (values not kept) and resets the
     // ratios; the same count changes nothing.
     void SetSize(std::uint32_t count);

@@ -34,3 +34,15 @@ void SetSummaryCell(SummaryTable& table, std::uint32_t index, std::uint32_t row,
     cell.isLabel = isLabel;
     cell.text = n < 0 ? std::string() : std::string(text);
 }
+
+std::unique_ptr<SummaryTable> SampleSummaryTable(const std::string& samplesText, const SampleStatistics& s) {
+    static constexpr const char* labels[9] = {"Samples:", "Min    :", "Max    :", "Range  :", "Mean   :",
+                                              "Std Dev:", "Var    :", "Std Err:", "Mode   :"};
+    const double values[8] = {s.minimum,   s.maximum,  s.range,         s.mean,
+                              s.deviation, s.variance, s.standardError, s.median};
+    auto table = std::make_unique<SummaryTable>(18, 9, 9);
+    for (std::uint32_t r = 0; r < 9; ++r) SetSummaryCell(*table, r, r, 4, 4, 1, "%s", labels[r]);
+    SetSummaryCell(*table, 9, 0, 4, 6, 0, "%s", samplesText.c_str());
+    for (std::uint32_t r = 1; r < 9; ++r) SetSummaryCell(*table, 9 + r, r, 4, 6, 0, " %lg", values[r - 1]);
+    return table;
+}

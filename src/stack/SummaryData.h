@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "stack/Statistics.h"
+
 struct SummaryCell {
     std::uint32_t row = 0;
     std::uint32_t layout1 = 0;  // set by the builder; nobody reads them
@@ -48,6 +50,21 @@ public:
 
     std::unique_ptr<SummaryTable> table;
 };
+
+// The summaries of the statistical kinds: how many samples, then the statistics of their values.
+template <class Count>
+class SampleSummaryData : public SummaryData {
+public:
+    Count samples = 0;
+    SampleStatistics statistics;
+};
+class ProbabilitySummaryData : public SampleSummaryData<std::uint32_t> {};
+class HistogramSummaryData : public SampleSummaryData<std::uint32_t> {};
+class StatisticSummaryData : public SampleSummaryData<double> {};
+
+// Their table of nine rows: "Samples:" with the count as given, then Min, Max, Range, Mean, Std
+// Dev, Var, Std Err and, under "Mode   :", the median, each " %lg".
+std::unique_ptr<SummaryTable> SampleSummaryTable(const std::string& samplesText, const SampleStatistics& statistics);
 
 // The waveform's summary, fields in their order.
 class WaveSummaryData : public SummaryData {

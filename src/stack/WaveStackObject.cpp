@@ -17,17 +17,11 @@ WaveStackObject::WaveStackObject(std::uint32_t n, std::uint16_t yUnitId) {
 void WaveStackObject::Init() {
     kind = KIND_WAVE;
     vectorCount = 2;
-    pointCount = 0;
-    x.reset();
-    y.reset();
-    y2.reset();
-    times.reset();
-    comments.reset();
-    SetSummaryData(nullptr);
+    MakeEmpty();
 
     SetUnitPrefix(axes[0], PREFIX_MILLI);
     axes[0].unitId = UNIT_SECONDS;
-    SetUnitPrefix(axes[1], PREFIX_NONE);
+    ClearUnitPrefix(axes[1]);
     axes[1].unitId = UNIT_MAGNITUDE;
     bases[0] = PerUnitBase();
     bases[0].labelId = IDS_BASE_X_AXIS;

@@ -9,7 +9,10 @@
 #include "analysis/CSamplingDlg.h"
 #include "analysis/CTimeShiftDialog.h"
 #include "analysis/CalcParams.h"
+#include "stack/HistogramStackObject.h"
+#include "stack/ProbabilityStackObject.h"
 #include "stack/Stack.h"
+#include "stack/StatisticStackObject.h"
 #include "stack/WaveStackObject.h"
 #include "support/ScriptedUi.h"
 
@@ -18,13 +21,6 @@ namespace {
 using Floats = std::vector<float>;
 using Calc = CKelmCalcDialog;
 const unsigned kExclamation = MB_OK | MB_ICONEXCLAMATION;
-
-// A statistics variable, the one kind that is not plotted.
-class Statistic : public StackObject {
-public:
-    Statistic() { kind = KIND_STAT; }
-    void BuildSummaryData() override {}
-};
 
 class CalcTest : public ::testing::Test {
 protected:
@@ -235,11 +231,15 @@ TEST_F(CalcTest, ResultTagsAndOperationsStillToCome) {
     EXPECT_EQ(stack->Count(), 1u);
 }
 
-TEST_F(CalcTest, ProbDistNeedsAPerUnitBase) {
-    auto stat = std::make_unique<Statistic>();
-    stat->SetIdentity("", "runs", "Vmax", "", "", "", TAG_STAT);
-    stack->AddItem(std::move(stat), true);
+TEST_F(CalcTest, CumProbAndProbDistOfAStatisticsVariable) {
+    auto stat = std::make_unique<StatisticStackObject>(std::span<const ATOM>(), std::span<const std::vector<double>>(),
+                                                       4);
+    const double values[] = {0.05, -0.15, 0.16, 0.31};
+    std::copy(std::begin(values), std::end(values), stat->Values().begin());
+    stat->SetIdentity("/data/run.sos", "run", "VMAX", "", "n3", "", TAG_STAT);
+    StatisticStackObject* variable = static_cast<StatisticStackObject*>(stack->AppendUnchecked(std::move(stat)));
     Run([&](ScriptedDialog& d) {
+        // Without a per-unit base Prob Dist is refused.
         SelectOperation(d, CALC_PROB_DIST);
         EXPECT_EQ(d.Text(Calc::IDC_RESULT_TAG), "HIST");
         EXPECT_TRUE(d.Enabled(Calc::IDC_DO));
@@ -248,10 +248,31 @@ TEST_F(CalcTest, ProbDistNeedsAPerUnitBase) {
         ExpectLastMessage(
             "Per-unit base not set for this curve.  Use the Stack Base Quantities option to set it and try again.",
             "Quarnel", kExclamation);
-        env.ui.QueueAnswer(IDYES);
+        EXPECT_EQ(stack->Count(), 1u);
+
+        variable->bases[0].perUnitize = 1;
+        d.Click(Calc::IDC_DO);
+        SelectOperation(d, CALC_CUM_PROB);
+        EXPECT_EQ(d.Text(Calc::IDC_RESULT_TAG), "PROB");
+        d.Click(Calc::IDC_DO);
         d.OK();
     });
-    EXPECT_EQ(stack->Count(), 1u);
+    ASSERT_EQ(stack->Count(), 3u);
+    // Bins of the default width 0.1, percent of the shots in each; their summary is the shots'.
+    const auto* hist = dynamic_cast<const HistogramStackObject*>(Derived("VMAX", "", "HIST"));
+    ASSERT_NE(hist, nullptr);
+    EXPECT_EQ(hist->pointCount, 4u);
+    const std::vector<float> percent(hist->y->values.begin(), hist->y->values.end());
+    EXPECT_EQ(percent, (std::vector<float>{25, 50, 0, 25}));
+    const auto* histSummary = dynamic_cast<const HistogramSummaryData*>(hist->GetSummaryData());
+    ASSERT_NE(histSummary, nullptr);
+    EXPECT_EQ(histSummary->GetTable()->FormatRow(0), "Samples:  4");
+    const auto* prob = dynamic_cast<const ProbabilityStackObject*>(Derived("VMAX", "", "PROB"));
+    ASSERT_NE(prob, nullptr);
+    const std::vector<float> y(prob->y->values.begin(), prob->y->values.end());
+    EXPECT_EQ(y.back(), 100.0f);
+    EXPECT_EQ(prob->x->maximum, 0.31f);
+    ASSERT_NE(prob->GetSummaryData(), nullptr);
 }
 
 TEST_F(CalcTest, OptionsThenDoUseTheRecords) {

@@ -19,6 +19,8 @@
 #include "readers/FileTypeTable.h"
 #include "res/MenuTables.h"
 #include "res/StringIds.h"
+#include "stack/CPerUnitDialog.h"
+#include "stack/CUnitsDialog.h"
 #include "stack/Stack.h"
 #include "stack/WaveStackObject.h"
 #include "support/ScriptedUi.h"
@@ -545,6 +547,24 @@ TEST_F(FrameTest, StackRefreshTellsWhatHappened) {
     EXPECT_EQ(env.ui.messages.size(), shown);
     EXPECT_EQ(showing->rebuilds, 1);
     EXPECT_EQ(not_showing->rebuilds, 0);
+}
+
+TEST_F(FrameTest, UnitsAndBaseQuantitiesOpenTheirDialogsOnTheStack) {
+    AddItem("VA");
+    std::vector<int> listed;
+    env.dialogs.Expect("CUnitsDialog", [&](ScriptedDialog& d) {
+        listed.push_back(d.dialog().LbGetCount(CUnitsDialog::IDC_STACK_LIST));
+        d.Click(CUnitsDialog::IDC_EXIT);
+    });
+    env.dialogs.Expect("CPerUnitDialog", [&](ScriptedDialog& d) {
+        listed.push_back(d.dialog().LbGetCount(CPerUnitDialog::IDC_STACK_LIST));
+        d.Click(IDCANCEL);  // "&Exit"
+    });
+    frame.OnCommand(ID_STACK_UNITS);
+    frame.OnCommand(ID_STACK_BASE_QUANTITIES);
+    EXPECT_EQ(listed, (std::vector<int>{1, 1}));
+    EXPECT_TRUE(env.ui.messages.empty());
+    env.dialogs.ExpectAllScriptsUsed();
 }
 
 TEST_F(FrameTest, WebPagesAndCommandsStillToCome) {

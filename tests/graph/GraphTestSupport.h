@@ -40,7 +40,7 @@ inline std::unique_ptr<PlotableStackObject> MakeItem(const std::string& name, st
     item->x = Vector(x);
     item->y = Vector(y);
     if (!y2.empty()) item->y2 = Vector(y2);
-    for (AxisDescriptor& axis : item->axes) SetUnitPrefix(axis, PREFIX_NONE);
+    for (AxisDescriptor& axis : item->axes) ClearUnitPrefix(axis);
     item->axes[0].unitId = UNIT_SECONDS;
     item->axes[1].unitId = UNIT_VOLTS;
     item->axes[2].unitId = UNIT_DEGREES;

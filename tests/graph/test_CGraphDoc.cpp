@@ -216,6 +216,7 @@ TEST_F(GraphDocTest, TimeStampRangesKeepTheirSeconds) {
 }
 
 TEST_F(GraphDocTest, TitlesAndLegendsFromTheItemsUnits) {
+    constexpr int kNoPrefix = 0;  // outside the table: SetUnitPrefix gives no prefix
     struct Row {
         const char* name;
         std::uint16_t unit;
@@ -225,12 +226,13 @@ TEST_F(GraphDocTest, TitlesAndLegendsFromTheItemsUnits) {
         bool ok;
         const char* label;
     } rows[] = {
-        {"volts", UNIT_VOLTS, PREFIX_NONE, false, false, true, "Voltage (V)"},
+        {"volts", UNIT_VOLTS, kNoPrefix, false, false, true, "Voltage (V)"},
+        {"the table's no prefix", UNIT_VOLTS, PREFIX_NONE, false, false, true, "Voltage ( V)"},
         {"kilovolts", UNIT_VOLTS, PREFIX_KILO, false, false, true, "Voltage (kV)"},
         {"per unit", UNIT_VOLTS, PREFIX_KILO, true, false, true, "Voltage (kV pu)"},
-        {"no abbreviation", UNIT_DEGREES, PREFIX_NONE, false, false, true, "Phase ()"},
+        {"no abbreviation", UNIT_DEGREES, kNoPrefix, false, false, true, "Phase ()"},
         {"no name", UNIT_AMPS, PREFIX_MILLI, false, true, true, " (mA)"},
-        {"no unit text", 0, PREFIX_NONE, false, false, false, "unchanged"},
+        {"no unit text", 0, kNoPrefix, false, false, false, "unchanged"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);

@@ -2,9 +2,14 @@
 // dialog is up (DoModal does not return until the dialog ends).
 #pragma once
 
+#include <QtTest>
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QEvent>
+#include <QLineEdit>
 #include <QPointer>
+#include <QRadioButton>
 #include <QTimer>
 #include <QVariant>
 #include <QWidget>
@@ -60,4 +65,22 @@ inline void WhenModalShown(std::function<bool(QWidget*)> wanted, std::function<v
 // The next modal dialog, whatever it is.
 inline void WhenShown(std::function<void(QWidget*)> action) {
     WhenModalShown([](QWidget*) { return true; }, std::move(action));
+}
+
+// A user's click on a button, check box or radio button of the window, and a user's retyping of
+// an edit's text.
+inline void Click(QWidget* window, int id) {
+    auto* button = Control<QAbstractButton>(window, id);
+    QVERIFY2(button, qPrintable(QStringLiteral("no button %1").arg(id)));
+    // On the indicator: a check box or radio stretched by its layout does not take clicks past its text.
+    const bool indicator = qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button);
+    QTest::mouseClick(button, Qt::LeftButton, {}, indicator ? QPoint(6, button->height() / 2) : button->rect().center());
+}
+
+inline void Retype(QWidget* window, int id, const QString& text) {
+    auto* edit = Control<QLineEdit>(window, id);
+    QVERIFY(edit);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
 }

@@ -44,22 +44,6 @@
 
 namespace {
 
-void Click(QWidget* window, int id) {
-    auto* button = Control<QAbstractButton>(window, id);
-    QVERIFY2(button, qPrintable(QStringLiteral("no button %1").arg(id)));
-    // On the indicator: a check box or radio stretched by its layout does not take clicks past its text.
-    const bool indicator = qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button);
-    QTest::mouseClick(button, Qt::LeftButton, {}, indicator ? QPoint(6, button->height() / 2) : button->rect().center());
-}
-
-void Retype(QWidget* window, int id, const QString& text) {
-    auto* edit = Control<QLineEdit>(window, id);
-    QVERIFY(edit);
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClicks(edit, text);
-}
-
 // With KELM_SCREENSHOT_DIR set, the screen as it is now, saved there under the name.
 void Screenshot(QWidget* window, const QString& name) {
     const QString dir = qEnvironmentVariable("KELM_SCREENSHOT_DIR");

@@ -15,7 +15,7 @@ TEST(AxisDescriptorTest, PrefixIndexGivesLetterAndFactorOrNone) {
         double multiplier;
     };
     const Case cases[] = {
-        {2, 2, "p", 1e-12}, {3, 3, "n", 1e-9}, {4, 4, "u", 1e-6}, {5, 5, "m", 1e-3}, {6, 6, "", 1.0},
+        {2, 2, "p", 1e-12}, {3, 3, "n", 1e-9}, {4, 4, "u", 1e-6}, {5, 5, "m", 1e-3}, {6, 6, " ", 1.0},
         {7, 7, "k", 1e3},   {8, 8, "M", 1e6},  {9, 9, "G", 1e9},  {1, 6, "", 1.0},   {10, 6, "", 1.0},
         {-1, 6, "", 1.0},
     };
@@ -26,6 +26,13 @@ TEST(AxisDescriptorTest, PrefixIndexGivesLetterAndFactorOrNone) {
         EXPECT_EQ(axis.prefixLetter, c.letter) << c.index;
         EXPECT_EQ(axis.multiplier, c.multiplier) << c.index;
     }
+    // The kinds' "no prefix" has an empty letter, not the table's blank.
+    AxisDescriptor none;
+    SetUnitPrefix(none, PREFIX_KILO);
+    ClearUnitPrefix(none);
+    EXPECT_EQ(none.prefixIndex, PREFIX_NONE);
+    EXPECT_EQ(none.prefixLetter, "");
+    EXPECT_EQ(none.multiplier, 1.0);
     AxisDescriptor fresh;
     EXPECT_EQ(fresh.prefixIndex, 0);
     EXPECT_EQ(fresh.multiplier, 0.0);

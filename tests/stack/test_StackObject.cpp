@@ -378,33 +378,13 @@ TEST_F(StackObjectTest, ANewSummaryReplacesAndFreesTheOld) {
     EXPECT_EQ(alive, 0);
 }
 
-class FakeDoc : public CKelm32Doc {
-public:
-    explicit FakeDoc(std::vector<StackObject*> shown) : shown_(std::move(shown)) {}
-    bool ContainsStackObject(StackObject* item) override {
-        return std::find(shown_.begin(), shown_.end(), item) != shown_.end();
-    }
-    bool StackObjectChanged(StackObject* item) override {
-        changed.push_back(item);
-        return true;
-    }
-    bool PlotObjectChanged(PlotableStackObject*) override { return true; }
-    void RebuildAll() override {}
-    void RebuildScales() override {}
-    void ReleaseItems() override { shown_.clear(); }
-    std::vector<StackObject*> changed;
-
-private:
-    std::vector<StackObject*> shown_;
-};
-
 TEST_F(StackObjectTest, DocumentsShowingAnItemAreToldOfChangesAndClosed) {
     BareItem a, b;
     // Without a frame both do nothing.
     NotifyDocumentsOfChange(&a);
     CloseDocumentsShowing(&a);
 
-    FakeDoc showsA({&a}), showsB({&b}), showsBoth({&a, &b});
+    RecordingDocument showsA({&a}), showsB({&b}), showsBoth({&a, &b});
     TestFrameServices frame;
     frame.documents = {&showsA, &showsB, &showsBoth};
     SetFrameServices(&frame);

@@ -2,6 +2,7 @@
 // preferences, the data-file path and the frame window are what the test sets.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -35,4 +36,24 @@ public:
     // KelmIniPath() unless set.
     std::string GetIniPath() override { return iniPath.empty() ? FrameServices::GetIniPath() : iniPath; }
     std::string iniPath;
+};
+
+// A document that shows the items given and records the items it is told changed.
+class RecordingDocument : public CKelm32Doc {
+public:
+    explicit RecordingDocument(std::vector<StackObject*> shownItems = {}) : shown(std::move(shownItems)) {}
+    bool ContainsStackObject(StackObject* item) override {
+        return std::find(shown.begin(), shown.end(), item) != shown.end();
+    }
+    bool StackObjectChanged(StackObject* item) override {
+        changed.push_back(item);
+        return true;
+    }
+    bool PlotObjectChanged(PlotableStackObject*) override { return true; }
+    void RebuildAll() override {}
+    void RebuildScales() override {}
+    void ReleaseItems() override { shown.clear(); }
+
+    std::vector<StackObject*> shown;
+    std::vector<StackObject*> changed;
 };

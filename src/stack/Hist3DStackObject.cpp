@@ -1,0 +1,6 @@
+#include "stack/Hist3DStackObject.h"
+
+void Hist3DStackObject::Init() {
+    kind = KIND_HST3;
+    vectorCount = 3;
+}
