@@ -184,6 +184,15 @@ constexpr std::size_t kMaxDerivedPoints = std::size_t(1) << 27;
 // refuses (false); a body that succeeds is followed by result.UpdateRanges().
 bool RunOperation(PlotableStackObject& result, const std::function<bool()>& body);
 
+// An operation's result of the kind K: an empty item (K's defaults) that the kernel fills; null
+// when the kernel refused.
+template <class K, class Apply>
+std::unique_ptr<StackObject> DeriveItem(Apply apply) {
+    auto result = std::make_unique<K>();
+    if (!apply(*result)) return nullptr;
+    return result;
+}
+
 // Releases the copies AlignOperands made (it does nothing with a shared grid).
 void FreeAlignedOperands(int merged, AlignedOperands& operands);
 

@@ -65,9 +65,7 @@ namespace {
 // A waveform result: an empty item that the kernel fills, or none when it refused.
 template <class Apply>
 std::unique_ptr<StackObject> Derive(Apply apply) {
-    auto result = std::make_unique<WaveStackObject>();
-    if (!apply(*result)) return nullptr;
-    return result;
+    return DeriveItem<WaveStackObject>(apply);
 }
 
 }  // namespace
