@@ -1,8 +1,10 @@
 #include "stack/WaveStackObject.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
+#include "stack/Fft.h"
 #include "stack/Statistics.h"
 
 WaveStackObject::WaveStackObject(std::uint32_t n, std::uint16_t yUnitId) {
@@ -132,6 +134,19 @@ std::unique_ptr<StackObject> WaveStackObject::PwrdBRatio(const StackObject* othe
 
 std::unique_ptr<StackObject> WaveStackObject::Integrate() const {
     return Derive([&](WaveStackObject& r) { return ApplyIntegrate(r); });
+}
+
+std::unique_ptr<StackObject> WaveStackObject::WindowFunction(int window) const {
+    return Derive([&](WaveStackObject& r) {
+        return RunOperation(r, [&] {
+            r.CopyFrom(*this);
+            const std::span<const float> from = YValues();
+            float* to = r.y.Mutable().values.Overwrite();
+            std::fill(std::copy(from.begin(), from.end(), to), to + r.pointCount, 0.0f);
+            ApplyWindow(to, long(r.pointCount), window);
+            return true;
+        });
+    });
 }
 
 std::unique_ptr<StackObject> WaveStackObject::TimeShift(double seconds) const {
