@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <numbers>
 #include <span>
@@ -25,16 +26,20 @@ constexpr double kPi = std::numbers::pi;
 // Stages whose butterflies span at most this many points run block by block: the two float arrays
 // of one block (32 KiB) stay in the first-level cache through all of them.
 constexpr int kBlockExponent = 12;
+// Plans up to this size keep the pairs their bit reversal swaps (at most 16 KiB of them); larger
+// ones reverse in tiles.
+constexpr int kPairedExponents = 12;
 // A computed cycle count is kept in 16 bits.
 constexpr double kMaxCycles = 32767.0;
 
-// The classic bit-reversal permutation (j counts from 1).
-void BitReverse(float* re, float* im, std::size_t m) {
+// The pairs the classic bit-reversal loop swaps (j counting from 1), 0-based.
+std::vector<std::uint32_t> BitReversalPairs(std::size_t m) {
+    std::vector<std::uint32_t> pairs;
     std::size_t j = 1;
     for (std::size_t i = 1; i < m; ++i) {
         if (i < j) {
-            std::swap(re[i - 1], re[j - 1]);
-            std::swap(im[i - 1], im[j - 1]);
+            pairs.push_back(std::uint32_t(i - 1));
+            pairs.push_back(std::uint32_t(j - 1));
         }
         std::size_t k = m / 2;
         while (k > 0 && k < j) {
@@ -43,27 +48,123 @@ void BitReverse(float* re, float* im, std::size_t m) {
         }
         j += k;
     }
+    return pairs;
 }
 
-// The butterflies of the stage of half length h over the points begin..end, block by block, each
-// block's columns in order.
-void Stage(float* re, float* im, std::size_t begin, std::size_t end, std::size_t h, const float* twiddleRe,
-           const float* twiddleIm) {
-    for (std::size_t b = begin; b < end; b += 2 * h) {
-        float* __restrict ar = re + b;
-        float* __restrict ai = im + b;
-        float* __restrict br = re + b + h;
-        float* __restrict bi = im + b + h;
-        const float* __restrict ur = twiddleRe;
-        const float* __restrict ui = twiddleIm;
-        for (std::size_t c = 0; c < h; ++c) {
-            const float tr = ur[c] * br[c] - ui[c] * bi[c];
-            const float ti = ur[c] * bi[c] + ui[c] * br[c];
-            br[c] = ar[c] - tr;
-            bi[c] = ai[c] - ti;
-            ar[c] = ar[c] + tr;
-            ai[c] = ai[c] + ti;
+// The lowest `bits` bits of v in reverse order.
+std::size_t ReverseBits(std::size_t v, int bits) {
+    std::size_t r = 0;
+    for (int b = 0; b < bits; ++b, v >>= 1) r = (r << 1) | (v & 1);
+    return r;
+}
+
+// The bit-reversal permutation of large arrays, in tiles: swapping single elements walks the
+// arrays at power-of-two strides, which keeps missing the cache. An index is (a, b, c), a and c of
+// kTileBits bits each; it goes to (rev c, rev b, rev a). For each pair b, rev b the tiles of all a
+// and c are read row by row (a row is 2^kTileBits neighbours) and written back row by row to each
+// other's place.
+constexpr int kTileBits = 4;
+void BitReverseTiled(float* re, float* im, int p) {
+    constexpr std::size_t kSide = std::size_t(1) << kTileBits;
+    std::size_t rev[kSide];
+    for (std::size_t i = 0; i < kSide; ++i) rev[i] = ReverseBits(i, kTileBits);
+    const int middleBits = p - 2 * kTileBits;
+    const int highShift = p - kTileBits;
+    float tile[4][kSide * kSide];  // re and im of the tile of b, then of rev b
+    auto at = [&](std::size_t a, std::size_t b, std::size_t c) { return (a << highShift) | (b << kTileBits) | c; };
+    auto load = [&](std::size_t b, float* r, float* i) {
+        for (std::size_t a = 0; a < kSide; ++a)
+            for (std::size_t c = 0; c < kSide; ++c) {
+                r[a * kSide + c] = re[at(a, b, c)];
+                i[a * kSide + c] = im[at(a, b, c)];
+            }
+    };
+    // The tile read at b goes to rev b: its element (a, c) to (rev c, rev a).
+    auto store = [&](std::size_t b, const float* r, const float* i) {
+        for (std::size_t c = 0; c < kSide; ++c)
+            for (std::size_t a = 0; a < kSide; ++a) {
+                re[at(rev[c], b, rev[a])] = r[a * kSide + c];
+                im[at(rev[c], b, rev[a])] = i[a * kSide + c];
+            }
+    };
+    for (std::size_t b = 0; b < (std::size_t(1) << middleBits); ++b) {
+        const std::size_t rb = ReverseBits(b, middleBits);
+        if (rb < b) continue;
+        load(b, tile[0], tile[1]);
+        if (rb != b) {
+            load(rb, tile[2], tile[3]);
+            store(b, tile[2], tile[3]);
         }
+        store(rb, tile[0], tile[1]);
+    }
+}
+
+// The butterfly loops also come in a version for processors with 256-bit vectors, chosen at load
+// time. Vector arithmetic is the scalar IEEE arithmetic lane by lane (nothing is fused), so both
+// give the same bits.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define KELM_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
+#else
+#define KELM_WIDE_VECTORS
+#endif
+
+// The butterfly t = u b, b = a - t, a = a + t of one element pair, in float.
+inline void Butterfly(float& ar, float& ai, float& br, float& bi, float ur, float ui) {
+    const float tr = ur * br - ui * bi;
+    const float ti = ur * bi + ui * br;
+    br = ar - tr;
+    bi = ai - ti;
+    ar = ar + tr;
+    ai = ai + ti;
+}
+
+// The h butterflies of one block of one stage, column by column.
+KELM_WIDE_VECTORS void Butterflies(float* __restrict ar, float* __restrict ai, float* __restrict br, float* __restrict bi,
+                 const float* __restrict ur, const float* __restrict ui, std::size_t h) {
+    for (std::size_t c = 0; c < h; ++c) Butterfly(ar[c], ai[c], br[c], bi[c], ur[c], ui[c]);
+}
+
+// The butterflies of two stages in one sweep: the stage of half length h on the quarters 0,1 and
+// 2,3 of each block of 4h (twiddles u), then the next on the quarters 0,2 (twiddles v) and 1,3
+// (twiddles v + h). Each butterfly is the one of its stage, from the same inputs.
+KELM_WIDE_VECTORS void TwoStageButterflies(float* __restrict r0, float* __restrict i0, float* __restrict r1, float* __restrict i1,
+                         float* __restrict r2, float* __restrict i2, float* __restrict r3, float* __restrict i3,
+                         const float* __restrict ur, const float* __restrict ui, const float* __restrict vr,
+                         const float* __restrict vi, std::size_t h) {
+    for (std::size_t c = 0; c < h; ++c) {
+        float a0 = r0[c], b0 = i0[c], a1 = r1[c], b1 = i1[c], a2 = r2[c], b2 = i2[c], a3 = r3[c], b3 = i3[c];
+        Butterfly(a0, b0, a1, b1, ur[c], ui[c]);
+        Butterfly(a2, b2, a3, b3, ur[c], ui[c]);
+        Butterfly(a0, b0, a2, b2, vr[c], vi[c]);
+        Butterfly(a1, b1, a3, b3, vr[c + h], vi[c + h]);
+        r0[c] = a0;
+        i0[c] = b0;
+        r1[c] = a1;
+        i1[c] = b1;
+        r2[c] = a2;
+        i2[c] = b2;
+        r3[c] = a3;
+        i3[c] = b3;
+    }
+}
+
+// The first two stages (half lengths 1 and 2), four points at a time.
+void FirstTwoStages(float* re, float* im, std::size_t begin, std::size_t end, const float* vr, const float* vi) {
+    for (std::size_t b = begin; b < end; b += 4) {
+        float a0 = re[b], b0 = im[b], a1 = re[b + 1], b1 = im[b + 1];
+        float a2 = re[b + 2], b2 = im[b + 2], a3 = re[b + 3], b3 = im[b + 3];
+        Butterfly(a0, b0, a1, b1, 1.0f, 0.0f);
+        Butterfly(a2, b2, a3, b3, 1.0f, 0.0f);
+        Butterfly(a0, b0, a2, b2, vr[0], vi[0]);
+        Butterfly(a1, b1, a3, b3, vr[1], vi[1]);
+        re[b] = a0;
+        im[b] = b0;
+        re[b + 1] = a1;
+        im[b + 1] = b1;
+        re[b + 2] = a2;
+        im[b + 2] = b2;
+        re[b + 3] = a3;
+        im[b + 3] = b3;
     }
 }
 
@@ -101,16 +202,22 @@ struct WindowStats {
 // sample arrays.
 class WindowAnalysis {
 public:
-    WindowAnalysis(const PlotableStackObject& wave, int window, int exponent, double dtNew)
-        : plan_(exponent), m_(plan_.Size()), dtNew_(dtNew), re_(m_), im_(m_) {
+    // manyWindows: the analysis will resample many windows along the data, so it looks once
+    // whether X ascends.
+    WindowAnalysis(const PlotableStackObject& wave, int window, int exponent, double dtNew, bool manyWindows)
+        : plan_(exponent <= FftPlan::kMaxKeptExponent ? &FftPlan::Of(exponent) : Own(exponent)),
+          m_(plan_->Size()),
+          dtNew_(dtNew),
+          re_(m_),
+          im_(m_) {
         windowRms_ = WindowWeights(long(m_), window, weights_);
         const std::span<const float> xs = wave.XValues(), ys = wave.YValues();
         n_ = std::min(xs.size(), ys.size());
         x_ = xs.data();
         y_ = ys.data();
-        // Ascending X (no NaN) lets each window's first search start where a scan from the first
-        // point would stop.
-        ascending_ = true;
+        // Ascending X (no NaN) lets each window's search start where a scan from the first point
+        // would stop.
+        ascending_ = manyWindows;
         for (std::size_t i = 1; i < n_ && ascending_; ++i) ascending_ = x_[i - 1] <= x_[i];
     }
 
@@ -118,44 +225,59 @@ public:
 
     // The window from t0 resampled onto the run's grid, into the real array; the imaginary array
     // zeros. Each sample lies on the straight line through the two points around it (the first or
-    // last two outside the data).
-    WindowStats Resample(double t0) {
+    // last two outside the data). With the statistics, also the samples' peak, rms and mean of
+    // magnitudes.
+    WindowStats Resample(double t0, bool withStats = true) {
+        return withStats ? ResampleAt<true>(t0) : ResampleAt<false>(t0);
+    }
+
+private:
+    template <bool Stats>
+    WindowStats ResampleAt(double t0) {
         std::size_t j = 0;
         if (ascending_)
             j = std::size_t(std::lower_bound(x_, x_ + n_, t0, [](float v, double t) { return double(v) < t; }) - x_);
         double hi = -1e30, lo = 1e30, squares = 0.0, absolutes = 0.0;
         for (std::size_t k = 0; k < m_; ++k) {
             const double t = t0 + double(k) * dtNew_;
+            // The first point at or after the previous sample's that is not before this one (the
+            // last point when none is).
             while (j < n_ && double(x_[j]) < t) ++j;
             if (j == n_) j = n_ - 1;
             float s;
             if (double(x_[j]) == t) {
                 s = y_[j];
             } else {
-                const std::size_t a = j == 0 ? 0 : j - 1, b = j == 0 ? 1 : j;
+                // On the segment before the point; at the first point, on the first segment.
+                const std::size_t a = j == 0 ? 0 : j - 1, b = a + 1;
                 const double xa = x_[a], xb = x_[b], ya = y_[a], yb = y_[b];
                 // Points at one time (a recording's repeated last stamp) give the later value.
                 s = xb == xa ? y_[b] : float(ya + (yb - ya) * (t - xa) / (xb - xa));
             }
             re_[k] = s;
             im_[k] = 0.0f;
-            const double d = s;
-            if (d > hi) hi = d;
-            if (d < lo) lo = d;
-            squares += d * d;
-            absolutes += std::fabs(d);
+            if constexpr (Stats) {
+                const double d = s;
+                if (d > hi) hi = d;
+                if (d < lo) lo = d;
+                squares += d * d;
+                absolutes += std::fabs(d);
+            }
         }
         WindowStats stats;
-        stats.peak = std::max(std::fabs(hi), std::fabs(lo));
-        stats.rms = std::sqrt(squares / double(m_));
-        stats.meanAbs = absolutes / double(m_);
+        if constexpr (Stats) {
+            stats.peak = std::max(std::fabs(hi), std::fabs(lo));
+            stats.rms = std::sqrt(squares / double(m_));
+            stats.meanAbs = absolutes / double(m_);
+        }
         return stats;
     }
 
+public:
     // Windows and transforms the samples.
     void Transform() {
         for (std::size_t k = 0; k < weights_.size(); ++k) re_[k] = float(double(re_[k]) * weights_[k]);
-        plan_.Run(re_.data(), im_.data());
+        plan_->Run(re_.data(), im_.data());
     }
 
     // Line 0 the mean value, the others rms values, each over the window's rms.
@@ -172,7 +294,13 @@ public:
     }
 
 private:
-    FftPlan plan_;
+    const FftPlan* Own(int exponent) {
+        own_ = std::make_unique<FftPlan>(exponent);
+        return own_.get();
+    }
+
+    std::unique_ptr<FftPlan> own_;  // a plan too large to keep
+    const FftPlan* plan_;
     std::size_t m_;
     double dtNew_;
     std::vector<float> re_;
@@ -189,6 +317,7 @@ private:
 
 FftPlan::FftPlan(int exponent) : exponent_(std::clamp(exponent, 0, kMaxFftExponent)) {
     const std::size_t m = Size();
+    if (exponent_ <= kPairedExponents) swaps_ = BitReversalPairs(m);
     twiddleRe_.resize(m - 1);
     twiddleIm_.resize(m - 1);
     for (std::size_t h = 1; h < m; h *= 2) {
@@ -207,14 +336,52 @@ FftPlan::FftPlan(int exponent) : exponent_(std::clamp(exponent, 0, kMaxFftExpone
     }
 }
 
+void FftPlan::Stages(float* re, float* im, std::size_t begin, std::size_t end, int first, int last) const {
+    int s = first;
+    for (; s + 1 <= last; s += 2) {
+        const std::size_t h = std::size_t(1) << (s - 1);
+        const float *ur = &twiddleRe_[h - 1], *ui = &twiddleIm_[h - 1];
+        const float *vr = &twiddleRe_[2 * h - 1], *vi = &twiddleIm_[2 * h - 1];
+        if (h == 1) {
+            // The first stage's only twiddle is 1.
+            FirstTwoStages(re, im, begin, end, vr, vi);
+            continue;
+        }
+        for (std::size_t b = begin; b < end; b += 4 * h)
+            TwoStageButterflies(re + b, im + b, re + b + h, im + b + h, re + b + 2 * h, im + b + 2 * h, re + b + 3 * h,
+                                im + b + 3 * h, ur, ui, vr, vi, h);
+    }
+    if (s == last) {
+        const std::size_t h = std::size_t(1) << (s - 1);
+        for (std::size_t b = begin; b < end; b += 2 * h)
+            Butterflies(re + b, im + b, re + b + h, im + b + h, &twiddleRe_[h - 1], &twiddleIm_[h - 1], h);
+    }
+}
+
 void FftPlan::Run(float* re, float* im) const {
     const std::size_t m = Size();
     if (m < 2) return;
-    BitReverse(re, im, m);
-    const std::size_t block = std::size_t(1) << std::min(exponent_, kBlockExponent);
-    for (std::size_t b = 0; b < m; b += block)
-        for (std::size_t h = 1; h < block; h *= 2) Stage(re, im, b, b + block, h, &twiddleRe_[h - 1], &twiddleIm_[h - 1]);
-    for (std::size_t h = block; h < m; h *= 2) Stage(re, im, 0, m, h, &twiddleRe_[h - 1], &twiddleIm_[h - 1]);
+    if (exponent_ <= kPairedExponents) {
+        for (std::size_t k = 0; k < swaps_.size(); k += 2) {
+            std::swap(re[swaps_[k]], re[swaps_[k + 1]]);
+            std::swap(im[swaps_[k]], im[swaps_[k + 1]]);
+        }
+    } else {
+        BitReverseTiled(re, im, exponent_);
+    }
+    const int blockStages = std::min(exponent_, kBlockExponent);
+    const std::size_t block = std::size_t(1) << blockStages;
+    for (std::size_t b = 0; b < m; b += block) Stages(re, im, b, b + block, 1, blockStages);
+    Stages(re, im, 0, m, blockStages + 1, exponent_);
+}
+
+const FftPlan& FftPlan::Of(int exponent) {
+    static std::unique_ptr<FftPlan> plans[kMaxKeptExponent + 1];
+    static std::mutex guard;
+    const std::lock_guard<std::mutex> lock(guard);
+    std::unique_ptr<FftPlan>& plan = plans[std::clamp(exponent, 0, kMaxKeptExponent)];
+    if (!plan) plan = std::make_unique<FftPlan>(exponent);
+    return *plan;
 }
 
 void Fft(float* re, float* im, long m, int exponent) {
@@ -222,7 +389,8 @@ void Fft(float* re, float* im, long m, int exponent) {
         ReportProgrammingError("Fft: the point count is not 2 to the power of the exponent");
         return;
     }
-    FftPlan(exponent).Run(re, im);
+    if (exponent <= FftPlan::kMaxKeptExponent) FftPlan::Of(exponent).Run(re, im);
+    else FftPlan(exponent).Run(re, im);
 }
 
 double WindowWeights(long n, int window, std::vector<double>& weights) {
@@ -320,7 +488,7 @@ int WaveStackObject::PrepareFft(FftParams& params, double& dtNew, double& df, lo
 
 void WaveStackObject::FftWindow(const FftParams& params, double dtNew, double df, long lines, int exponent, double t0,
                                 float* frequency, float* magnitude, float* phase, float* peak, float* rms) const {
-    WindowAnalysis analysis(*this, params.window, exponent, dtNew);
+    WindowAnalysis analysis(*this, params.window, exponent, dtNew, false);
     const WindowStats stats = analysis.Resample(t0);
     analysis.Transform();
     const std::size_t count = std::min(std::size_t(std::max(lines, 0L)), analysis.Lines());
@@ -362,7 +530,7 @@ std::unique_ptr<StackObject> WaveStackObject::Fft(FftParams& params) const {
         DataVector xs = DataVector::Unwritten(count), ys = DataVector::Unwritten(count);
         float* x = xs.Values();
         float* y = ys.Values();
-        WindowAnalysis analysis(*this, params.window, exponent, dtNew);
+        WindowAnalysis analysis(*this, params.window, exponent, dtNew, true);
         const float centre = float(double(lines) * dtNew);
         const std::int32_t item = params.item;
         const std::int64_t line = item >= 1 ? std::int64_t(std::abs(params.cycles)) * item : -1;
@@ -374,7 +542,7 @@ std::unique_ptr<StackObject> WaveStackObject::Fft(FftParams& params) const {
             double value = 0.0;
             if (harmonic) {
                 if (inSpectrum) {
-                    analysis.Resample(t0);
+                    analysis.Resample(t0, false);
                     analysis.Transform();
                     value = analysis.Magnitude(std::size_t(line));
                 }

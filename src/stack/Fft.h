@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 // The largest exponent of an FFT run: 2^27 points in two float arrays (1 GiB), as the other
@@ -24,12 +25,23 @@ public:
     // per exponent. Stage s (half length h = 2^(s-1)) starts its twiddle u at 1 and multiplies it
     // by cos(pi/h) - j sin(pi/h), both rounded to float, after each of its h columns; a butterfly
     // forms t = u x[i + h], then x[i + h] = x[i] - t and x[i] = x[i] + t, in float. The stages run
-    // in blocks that stay in the cache, each block's columns in order: every butterfly does the same
-    // arithmetic with the same twiddle as in the order of columns, so the result is the same.
+    // two at a time in blocks that stay in the cache, each block's columns in order: every butterfly
+    // does the same arithmetic with the same twiddle as in the order of columns, so the result is
+    // the same.
     void Run(float* re, float* im) const;
 
+    // The plan of 2^exponent points, made once for each size up to 2^kMaxKeptExponent (the
+    // exponent is clamped to them): twiddles cost as much as a few stages.
+    static constexpr int kMaxKeptExponent = 20;
+    static const FftPlan& Of(int exponent);
+
 private:
+    // Stages first..last over the points begin..end, two in each sweep.
+    void Stages(float* re, float* im, std::size_t begin, std::size_t end, int first, int last) const;
+
     int exponent_;
+    // The element pairs the bit reversal swaps, for the smaller sizes.
+    std::vector<std::uint32_t> swaps_;
     // Each stage's twiddles, one per column: stage s's h values from offset h - 1.
     std::vector<float> twiddleRe_;
     std::vector<float> twiddleIm_;
