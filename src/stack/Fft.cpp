@@ -119,18 +119,20 @@ inline void Butterfly(float& ar, float& ai, float& br, float& bi, float ur, floa
 }
 
 // The h butterflies of one block of one stage, column by column.
-KELM_WIDE_VECTORS void Butterflies(float* __restrict ar, float* __restrict ai, float* __restrict br, float* __restrict bi,
-                 const float* __restrict ur, const float* __restrict ui, std::size_t h) {
+KELM_WIDE_VECTORS void Butterflies(float* __restrict ar, float* __restrict ai, float* __restrict br,
+                                   float* __restrict bi, const float* __restrict ur, const float* __restrict ui,
+                                   std::size_t h) {
     for (std::size_t c = 0; c < h; ++c) Butterfly(ar[c], ai[c], br[c], bi[c], ur[c], ui[c]);
 }
 
 // The butterflies of two stages in one sweep: the stage of half length h on the quarters 0,1 and
 // 2,3 of each block of 4h (twiddles u), then the next on the quarters 0,2 (twiddles v) and 1,3
 // (twiddles v + h). Each butterfly is the one of its stage, from the same inputs.
-KELM_WIDE_VECTORS void TwoStageButterflies(float* __restrict r0, float* __restrict i0, float* __restrict r1, float* __restrict i1,
-                         float* __restrict r2, float* __restrict i2, float* __restrict r3, float* __restrict i3,
-                         const float* __restrict ur, const float* __restrict ui, const float* __restrict vr,
-                         const float* __restrict vi, std::size_t h) {
+KELM_WIDE_VECTORS void TwoStageButterflies(float* __restrict r0, float* __restrict i0, float* __restrict r1,
+                                           float* __restrict i1, float* __restrict r2, float* __restrict i2,
+                                           float* __restrict r3, float* __restrict i3, const float* __restrict ur,
+                                           const float* __restrict ui, const float* __restrict vr,
+                                           const float* __restrict vi, std::size_t h) {
     for (std::size_t c = 0; c < h; ++c) {
         float a0 = r0[c], b0 = i0[c], a1 = r1[c], b1 = i1[c], a2 = r2[c], b2 = i2[c], a3 = r3[c], b3 = i3[c];
         Butterfly(a0, b0, a1, b1, ur[c], ui[c]);
@@ -187,7 +189,9 @@ void Refuse(const char* caption, const char* text) {
     GetUi().MessageBox(nullptr, caption, text, MB_OK | MB_ICONEXCLAMATION);
 }
 
-void RefuseById(int textId) { MessageBoxFromIds(nullptr, BEEP_DEFAULT, IDS_SHORT_NAME, MB_OK | MB_ICONEXCLAMATION, textId); }
+void RefuseById(int textId) {
+    MessageBoxFromIds(nullptr, BEEP_DEFAULT, IDS_SHORT_NAME, MB_OK | MB_ICONEXCLAMATION, textId);
+}
 
 void NotEnoughMemory() { MessageBoxFromIds(nullptr, BEEP_DEFAULT, 0, MB_OK | MB_ICONEXCLAMATION, 0); }
 
@@ -229,6 +233,25 @@ public:
     // magnitudes.
     WindowStats Resample(double t0, bool withStats = true) {
         return withStats ? ResampleAt<true>(t0) : ResampleAt<false>(t0);
+    }
+
+    // Windows and transforms the samples.
+    void Transform() {
+        for (std::size_t k = 0; k < weights_.size(); ++k) re_[k] = float(double(re_[k]) * weights_[k]);
+        plan_->Run(re_.data(), im_.data());
+    }
+
+    // Line 0 the mean value, the others rms values, each over the window's rms.
+    float Magnitude(std::size_t h) const {
+        const double a = std::sqrt(double(re_[h]) * double(re_[h]) + double(im_[h]) * double(im_[h]));
+        const double lines = double(Lines());
+        if (h == 0) return float(a / lines * 0.5 / windowRms_);
+        return float(a / lines / 1.4142135623730951 / windowRms_);
+    }
+
+    float Phase(std::size_t h) const {
+        if (re_[h] == 0.0f && im_[h] == 0.0f) return 0.0f;
+        return float(std::atan2(double(im_[h]), double(re_[h])));
     }
 
 private:
@@ -273,27 +296,6 @@ private:
         return stats;
     }
 
-public:
-    // Windows and transforms the samples.
-    void Transform() {
-        for (std::size_t k = 0; k < weights_.size(); ++k) re_[k] = float(double(re_[k]) * weights_[k]);
-        plan_->Run(re_.data(), im_.data());
-    }
-
-    // Line 0 the mean value, the others rms values, each over the window's rms.
-    float Magnitude(std::size_t h) const {
-        const double a = std::sqrt(double(re_[h]) * double(re_[h]) + double(im_[h]) * double(im_[h]));
-        const double lines = double(Lines());
-        if (h == 0) return float(a / lines * 0.5 / windowRms_);
-        return float(a / lines / 1.4142135623730951 / windowRms_);
-    }
-
-    float Phase(std::size_t h) const {
-        if (re_[h] == 0.0f && im_[h] == 0.0f) return 0.0f;
-        return float(std::atan2(double(im_[h]), double(re_[h])));
-    }
-
-private:
     const FftPlan* Own(int exponent) {
         own_ = std::make_unique<FftPlan>(exponent);
         return own_.get();

@@ -65,6 +65,8 @@ double WindowWeights(long n, int window, std::vector<double>& weights);
 // The FFT's fixed-text messages (exclamation icon, after a default beep).
 inline constexpr const char* kFftCaption = "KELM";
 inline constexpr const char* kFftWarningCaption = "KELM Warning";
-inline constexpr const char* kFftNoTimeStepText = "Could not determine a positive time step from the first two data points.";
-inline constexpr const char* kFftTooFewPointsText = "There may be too few points to do FFT.  Calculation will continue.";
+inline constexpr const char* kFftNoTimeStepText =
+    "Could not determine a positive time step from the first two data points.";
+inline constexpr const char* kFftTooFewPointsText =
+    "There may be too few points to do FFT.  Calculation will continue.";
 inline constexpr const char* kFftInvalidStepText = "Invalid sliding FFT step size.";

@@ -278,7 +278,8 @@ TEST_F(FftTest, IndicesOfAWaveWithKnownHarmonics) {
     const double a1 = 100, a5 = 10, ai = 6;
     // Two cycles: lines 30 Hz apart, so 90 Hz is a line of its own.
     auto wave = Sampled(512, 1.0 / 7680, [&](double t) {
-        return a1 * std::sin(2 * kPi * 60 * t) + a5 * std::sin(2 * kPi * 300 * t + 0.3) + ai * std::cos(2 * kPi * 90 * t);
+        return a1 * std::sin(2 * kPi * 60 * t) + a5 * std::sin(2 * kPi * 300 * t + 0.3) +
+               ai * std::cos(2 * kPi * 90 * t);
     });
     FftParams params;
     params.cycles = 2;
