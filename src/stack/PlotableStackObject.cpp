@@ -114,6 +114,18 @@ void PlotableStackObject::SetSize(std::uint32_t count) {
     primarySecondary = 'P';
 }
 
+void PlotableStackObject::InitEmpty(std::uint32_t kindCode, std::uint32_t vectors) {
+    kind = kindCode;
+    vectorCount = vectors;
+    pointCount = 0;
+    x.reset();
+    y.reset();
+    y2.reset();
+    times.reset();
+    comments.reset();
+    SetSummaryData(nullptr);
+}
+
 void PlotableStackObject::UpdateRanges() {
     for (CopyOnWrite<DataVector>* v : {&x, &y, &y2}) {
         if (!*v) continue;

@@ -157,6 +157,9 @@ public:
     PQDIFOrigin origin;
 
 protected:
+    // The start of every kind's Init: the kind and its vector count; no points, vectors, time
+    // stamps, comments or summary.
+    void InitEmpty(std::uint32_t kindCode, std::uint32_t vectors);
     // Whether this kind's summary sums Y (SumVector): UpdateRanges then takes the sums in its pass
     // over Y.
     virtual bool SummarySumsY() const { return false; }

@@ -64,27 +64,15 @@ SpectrumStackObject::SpectrumStackObject(std::uint32_t n, std::uint16_t yUnitId,
     Init();
     pointCount = n;
     axes[1].unitId = yUnitId;
-    for (DataVector* v : {&xs, &ys, &phase}) {
-        v->tag = DataVector::kTag;
-        v->displayScale = 1.0f;
-        v->count = float(n);
-    }
+    for (DataVector* v : {&xs, &ys, &phase}) FinishHeader(*v, n);
     x = std::move(xs);
     y = std::move(ys);
     y2 = std::move(phase);
 }
 
 void SpectrumStackObject::Init() {
-    kind = KIND_SPEC;
-    vectorCount = 3;
-    pointCount = 0;
+    InitEmpty(KIND_SPEC, 3);
     fundamentalIndex = -1;
-    x.reset();
-    y.reset();
-    y2.reset();
-    times.reset();
-    comments.reset();
-    SetSummaryData(nullptr);
 
     for (AxisDescriptor& axis : axes) SetUnitPrefix(axis, PREFIX_NONE);
     axes[0].unitId = UNIT_HERTZ;

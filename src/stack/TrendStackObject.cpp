@@ -63,26 +63,14 @@ TrendStackObject::TrendStackObject(std::uint32_t n, std::uint16_t xUnitId, std::
     pointCount = n;
     axes[0].unitId = xUnitId;
     axes[1].unitId = yUnitId;
-    for (DataVector* v : {&xs, &ys}) {
-        v->tag = DataVector::kTag;
-        v->displayScale = 1.0f;
-        v->count = float(n);
-    }
+    for (DataVector* v : {&xs, &ys}) FinishHeader(*v, n);
     x = std::move(xs);
     y = std::move(ys);
     if (stamps) times = std::move(stamps);
 }
 
 void TrendStackObject::Init() {
-    kind = KIND_TRND;
-    vectorCount = 2;
-    pointCount = 0;
-    x.reset();
-    y.reset();
-    y2.reset();
-    times.reset();
-    comments.reset();
-    SetSummaryData(nullptr);
+    InitEmpty(KIND_TRND, 2);
 
     for (AxisDescriptor& axis : axes) SetUnitPrefix(axis, PREFIX_NONE);
     axes[0].unitId = 0;

@@ -17,15 +17,7 @@ WaveStackObject::WaveStackObject(std::uint32_t n, std::uint16_t yUnitId) {
 }
 
 void WaveStackObject::Init() {
-    kind = KIND_WAVE;
-    vectorCount = 2;
-    pointCount = 0;
-    x.reset();
-    y.reset();
-    y2.reset();
-    times.reset();
-    comments.reset();
-    SetSummaryData(nullptr);
+    InitEmpty(KIND_WAVE, 2);
 
     SetUnitPrefix(axes[0], PREFIX_MILLI);
     axes[0].unitId = UNIT_SECONDS;

@@ -9,33 +9,23 @@
 #include "stack/SpectrumStackObject.h"
 #include "stack/TransformParams.h"
 #include "support/ScriptedUi.h"
+#include "tests/stack/StackTestSupport.h"
+
+using namespace stacktest;
 
 namespace {
 
 using Floats = std::vector<float>;
 
-DataVector Values(const Floats& values) {
-    DataVector v = DataVector::Unwritten(std::uint32_t(values.size()));
-    std::copy(values.begin(), values.end(), v.Values());
-    return v;
-}
-
 // A spectrum of lines (Hz, magnitude, phase 0) with the X per-unit base given; summarised.
 std::unique_ptr<SpectrumStackObject> Spectrum(const Floats& f, const Floats& m, double xBase = 1.0,
                                               std::int32_t fundamental = -1) {
     const auto n = std::uint32_t(f.size());
-    auto s = std::make_unique<SpectrumStackObject>(n, UNIT_VOLTS, Values(f), Values(m), DataVector(n));
+    auto s = std::make_unique<SpectrumStackObject>(n, UNIT_VOLTS, VectorOf(f), VectorOf(m), DataVector(n));
     s->bases[0].base = xBase;
     s->fundamentalIndex = fundamental;
     s->UpdateRanges();
     return s;
-}
-
-const SpectrumSummaryData& SummaryOf(const SpectrumStackObject& s) {
-    const auto* summary = dynamic_cast<const SpectrumSummaryData*>(s.GetSummaryData());
-    EXPECT_NE(summary, nullptr);
-    static const SpectrumSummaryData none;
-    return summary ? *summary : none;
 }
 
 class SpectrumTest : public ::testing::Test {
@@ -69,10 +59,10 @@ TEST_F(SpectrumTest, InitAndTheAdoptingConstructor) {
     EXPECT_EQ(empty.rms, 0.0f);
     EXPECT_EQ(empty.lineSpacing, 0.0f);
 
-    DataVector x = Values({60, 120});
+    DataVector x = VectorOf({60, 120});
     x.displayScale = 5.0f;
     x.tag = 0.0f;
-    SpectrumStackObject s(2, UNIT_AMPS, std::move(x), Values({1, 2}), DataVector(2));
+    SpectrumStackObject s(2, UNIT_AMPS, std::move(x), VectorOf({1, 2}), DataVector(2));
     EXPECT_EQ(s.pointCount, 2u);
     EXPECT_EQ(s.GetYUnitId(), UNIT_AMPS);
     for (const DataVector* v : {s.x.get(), s.y.get(), s.y2.get()}) {
@@ -86,7 +76,7 @@ TEST_F(SpectrumTest, InitAndTheAdoptingConstructor) {
 
 TEST_F(SpectrumTest, IndicesOfTheWorkedSpectrum) {
     auto s = Spectrum({60, 120, 180}, {100, 0, 5}, 60.0);
-    const SpectrumSummaryData& d = SummaryOf(*s);
+    const SpectrumSummaryData& d = SummaryOf<SpectrumSummaryData>(*s);
     EXPECT_EQ(s->fundamentalIndex, 0);
     EXPECT_EQ(d.freq, 60.0);
     EXPECT_EQ(d.fund, 100.0);
@@ -113,7 +103,7 @@ TEST_F(SpectrumTest, IndicesOfTheWorkedSpectrum) {
 
     // A pure fundamental.
     auto pure = Spectrum({60}, {100}, 60.0);
-    const SpectrumSummaryData& p = SummaryOf(*pure);
+    const SpectrumSummaryData& p = SummaryOf<SpectrumSummaryData>(*pure);
     EXPECT_EQ(p.rmsH, 0.0);
     EXPECT_EQ(p.thd, 0.0);
     EXPECT_EQ(p.td, 0.0);
@@ -128,7 +118,7 @@ TEST_F(SpectrumTest, WhatCountsAsAHarmonic) {
     } cases[] = {{90, false}, {120.05f, true}, {119.95f, false}, {0, true}, {300, true}};
     for (const Case& c : cases) {
         auto s = Spectrum({60, c.f}, {100, 10}, 60.0);
-        const SpectrumSummaryData& d = SummaryOf(*s);
+        const SpectrumSummaryData& d = SummaryOf<SpectrumSummaryData>(*s);
         EXPECT_NEAR(d.rmsH, c.harmonic ? 10.0 : 0.0, 1e-9) << c.f;
         EXPECT_NEAR(d.rmsI, c.harmonic ? 0.0 : 10.0, 1e-9) << c.f;
         EXPECT_NEAR(d.thd, c.harmonic ? 10.0 : 0.0, 1e-9) << c.f;
@@ -154,7 +144,7 @@ TEST_F(SpectrumTest, ChoiceOfTheFundamentalLine) {
     for (const Case& c : cases) {
         auto s = Spectrum(c.f, c.m, c.base, c.preset);
         EXPECT_EQ(s->fundamentalIndex, c.expected) << c.what;
-        const SpectrumSummaryData& d = SummaryOf(*s);
+        const SpectrumSummaryData& d = SummaryOf<SpectrumSummaryData>(*s);
         if (c.f.empty()) {
             EXPECT_EQ(d.freq, 0.0);
             EXPECT_EQ(d.rms, 0.0);
@@ -175,11 +165,11 @@ TEST_F(SpectrumTest, TelephoneInfluenceWeights) {
 
     // One line at 1000 Hz: TIF is its weight; IT its weighted magnitude.
     auto s = Spectrum({1000}, {2});
-    EXPECT_NEAR(SummaryOf(*s).tif, 5000.0, 1e-9);
-    EXPECT_NEAR(SummaryOf(*s).it, 10000.0, 1e-9);
+    EXPECT_NEAR(SummaryOf<SpectrumSummaryData>(*s).tif, 5000.0, 1e-9);
+    EXPECT_NEAR(SummaryOf<SpectrumSummaryData>(*s).it, 10000.0, 1e-9);
     // A fundamental at 0 Hz: no harmonic indices.
     auto dc = Spectrum({0, 60}, {5, 1});
-    const SpectrumSummaryData& d = SummaryOf(*dc);
+    const SpectrumSummaryData& d = SummaryOf<SpectrumSummaryData>(*dc);
     EXPECT_EQ(dc->fundamentalIndex, 0);
     EXPECT_EQ(d.tif, 0.0);
     EXPECT_EQ(d.it, 0.0);
@@ -194,7 +184,7 @@ TEST_F(SpectrumTest, DisplayScales) {
     SetUnitPrefix(s->axes[1], PREFIX_KILO);
     s->bases[0].perUnitize = 1;
     s->UpdateScaleFactors();
-    const SpectrumSummaryData& d = SummaryOf(*s);
+    const SpectrumSummaryData& d = SummaryOf<SpectrumSummaryData>(*s);
     EXPECT_NEAR(d.freq, 1.0, 1e-6);
     EXPECT_NEAR(d.fund, 1.0, 1e-6);
     EXPECT_NEAR(d.rmsH, 0.1, 1e-6);
@@ -218,7 +208,7 @@ TEST_F(SpectrumTest, FindHarmonicWithinOnePercent) {
     EXPECT_EQ(s->FindHarmonic(4, &magnitude), -1);  // 1.011 x 240
     EXPECT_EQ(magnitude, 0.0);
     // Without a summary there is nothing to find.
-    SpectrumStackObject bare(1, UNIT_VOLTS, Values({60}), Values({1}), DataVector(1));
+    SpectrumStackObject bare(1, UNIT_VOLTS, VectorOf({60}), VectorOf({1}), DataVector(1));
     EXPECT_EQ(bare.FindHarmonic(1, &magnitude), -1);
     EXPECT_EQ(magnitude, 0.0);
 }

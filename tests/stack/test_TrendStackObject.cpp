@@ -12,16 +12,13 @@
 #include "stack/TransformParams.h"
 #include "stack/TrendStackObject.h"
 #include "support/ScriptedUi.h"
+#include "tests/stack/StackTestSupport.h"
+
+using namespace stacktest;
 
 namespace {
 
 using Floats = std::vector<float>;
-
-DataVector Values(const Floats& values) {
-    DataVector v = DataVector::Unwritten(std::uint32_t(values.size()));
-    std::copy(values.begin(), values.end(), v.Values());
-    return v;
-}
 
 // A trend of the values over X 0, 1, 2, ..., with the time stamps when given; summarised.
 std::unique_ptr<TrendStackObject> Trend(const Floats& ys, const std::vector<double>& stamps = {}) {
@@ -29,21 +26,14 @@ std::unique_ptr<TrendStackObject> Trend(const Floats& ys, const std::vector<doub
     Floats xs(n);
     for (std::uint32_t i = 0; i < n; ++i) xs[i] = float(i);
     auto times = stamps.empty() ? nullptr : std::make_unique<std::vector<double>>(stamps);
-    auto t = std::make_unique<TrendStackObject>(n, UNIT_SECONDS, UNIT_VOLTS, Values(xs), Values(ys), std::move(times));
+    auto t = std::make_unique<TrendStackObject>(n, UNIT_SECONDS, UNIT_VOLTS, VectorOf(xs), VectorOf(ys), std::move(times));
     t->UpdateRanges();
     return t;
 }
 
-const TrendSummaryData& SummaryOf(const TrendStackObject& t) {
-    const auto* s = dynamic_cast<const TrendSummaryData*>(t.GetSummaryData());
-    EXPECT_NE(s, nullptr);
-    static const TrendSummaryData none;
-    return s ? *s : none;
-}
-
 std::vector<std::string> Rows(const TrendStackObject& t) {
     std::vector<std::string> rows;
-    const SummaryTable* table = SummaryOf(t).GetTable();
+    const SummaryTable* table = SummaryOf<TrendSummaryData>(t).GetTable();
     for (std::uint32_t r = 0; table && r < table->RowCount(); ++r) rows.push_back(table->FormatRow(r));
     return rows;
 }
@@ -96,9 +86,9 @@ TEST_F(TrendTest, InitAndConstructors) {
     EXPECT_EQ(sized.y2, nullptr);
     EXPECT_FALSE(sized.HasTimes());
 
-    DataVector ys = Values({1, 2});
+    DataVector ys = VectorOf({1, 2});
     ys.displayScale = 3.0f;
-    TrendStackObject adopted(2, UNIT_MAGNITUDE, UNIT_VOLTS, Values({0, 1}), std::move(ys),
+    TrendStackObject adopted(2, UNIT_MAGNITUDE, UNIT_VOLTS, VectorOf({0, 1}), std::move(ys),
                              std::make_unique<std::vector<double>>(std::vector<double>{10, 20}));
     EXPECT_EQ(adopted.y->displayScale, 1.0f);
     EXPECT_EQ(adopted.y->tag, -3.0f);
@@ -109,7 +99,7 @@ TEST_F(TrendTest, InitAndConstructors) {
 
 TEST_F(TrendTest, SummaryWithoutTimes) {
     auto t = Trend({1, 2, 3, 4});
-    const TrendSummaryData& s = SummaryOf(*t);
+    const TrendSummaryData& s = SummaryOf<TrendSummaryData>(*t);
     EXPECT_EQ(s.samples, 4u);
     EXPECT_EQ(s.min, 1.0);
     EXPECT_EQ(s.max, 4.0);
@@ -133,7 +123,7 @@ TEST_F(TrendTest, SummaryWithoutTimes) {
     EXPECT_EQ(Rows(*none), (std::vector<std::string>{"Samples:  0", "Min    :  0", "Max    :  0", "Avg    :  0",
                                                      "Range  :  0"}));
     auto one = Trend({7});
-    const TrendSummaryData& o = SummaryOf(*one);
+    const TrendSummaryData& o = SummaryOf<TrendSummaryData>(*one);
     EXPECT_EQ(o.min, 7.0);
     EXPECT_EQ(o.median, 7.0);
     EXPECT_EQ(o.var, 0.0);
@@ -145,7 +135,7 @@ TEST_F(TrendTest, SummaryWithTimesInLocalTime) {
     // The first stamp 0.6 s past a whole second shows the next second; the last one is rounded up
     // at .5. 1700000001 is 2023-11-14 22:13:21 UTC.
     auto t = Trend({9, 2, 1, 2}, {1700000000.6, 1700000010, 1700000020, 1700003599.5});
-    const TrendSummaryData& s = SummaryOf(*t);
+    const TrendSummaryData& s = SummaryOf<TrendSummaryData>(*t);
     EXPECT_EQ(s.fromDate, "11/15/23");
     EXPECT_EQ(s.fromTime, "01:13:21");
     EXPECT_EQ(s.toDate, "11/15/23");
@@ -163,8 +153,8 @@ TEST_F(TrendTest, SummaryWithTimesInLocalTime) {
 
     // A stamp that cannot be a date gives empty texts.
     auto far = Trend({1, 2}, {1e300, std::nan("")});
-    EXPECT_EQ(SummaryOf(*far).fromDate, "");
-    EXPECT_EQ(SummaryOf(*far).toTime, "");
+    EXPECT_EQ(SummaryOf<TrendSummaryData>(*far).fromDate, "");
+    EXPECT_EQ(SummaryOf<TrendSummaryData>(*far).toTime, "");
     EXPECT_EQ(Rows(*far)[0], "   From:  ");
 }
 
