@@ -216,6 +216,7 @@ TEST_F(FftTest, PrepareFftSizesTheRun) {
         {"T/dt 90 rounds down to 64", 1.0 / 5400, 91, 1, 1, 6, 32, 60.0},
         {"cycles -1 on 0.1 s: 6 written back", 0.001, 100, -1, 6, 7, 64, 10.0},
         {"cycles above 32767 are clamped", 0.1, 6000, -1, 32767, 12, 2048, 60.0 / 32767},
+        {"a window of under 1.4 samples keeps two points", 0.02, 10, 1, 1, 1, 1, 60.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -270,6 +271,21 @@ TEST_F(FftTest, AConstantGivesOnlyItsMean) {
         EXPECT_EQ(spectrum.y->values[h], 0.0f) << h;
         EXPECT_EQ(spectrum.y2->values[h], 0.0f) << h;
     }
+}
+
+TEST_F(FftTest, ARepeatedLastStampIsNoDivisionByZero) {
+    // The window runs past the data, whose last two samples share one time: the samples beyond
+    // are the last value, not 0 / 0.
+    auto wave = Sampled(40, 1.0 / 3840, [](double) { return 5.0; });
+    wave->x.Mutable().values[39] = wave->x->values[38];
+    wave->UpdateRanges();
+    FftParams params;
+    env.ui.QueueAnswer(IDOK);  // too few points: the run goes on
+    auto result = wave->Fft(params);
+    ASSERT_NE(result, nullptr);
+    const auto& spectrum = dynamic_cast<const SpectrumStackObject&>(*result);
+    EXPECT_FLOAT_EQ(spectrum.y->values[0], 5.0f);
+    EXPECT_EQ(spectrum.y->values[1], 0.0f);
 }
 
 // Harmonic indices of a spectrum from the FFT, against values worked out from the wave's own
