@@ -1,38 +1,13 @@
 // The calculator's parameter records: process-wide, built-in defaults at every start, never
 // saved. The calculator hands the records themselves to the operations, so what an operation
 // writes back (the FFT's computed cycle count, the DFT's estimated fundamental) stays for later
-// runs and for the dialogs.
+// runs and for the dialogs. The transforms' records live with the items that read them.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
-struct FftParams {
-    std::int16_t type = 0;  // 0 single, 1 sliding
-    float fundamental = 60.0f;  // Hz
-    std::int16_t cycles = 1;    // negative: as many as the data hold
-    float start = 0.0f;         // s
-    std::int16_t window = 0;    // 0 rectangular, 1 Hanning, 2 Welch, 3 Bartlett
-    float step = 0.001666667f;  // s between window starts when sliding
-    std::int32_t item = 5;      // harmonic >= 1, or -1 rms, -2 peak, -3 crest factor, -4 form factor
-};
-
-struct DftParams {
-    std::int16_t type = 0;  // 0 single, 1 sliding
-    std::int32_t findFundamental = 0;
-    float fundamental = 60.0f;  // Hz
-    std::int16_t cycles = 1;
-    float start = 0.0f;  // s
-    std::int32_t lastHarmonic = 50;
-    std::int16_t window = 0;
-    float step = 0.001666667f;  // s
-    std::int32_t item = 5;
-};
-
-struct IdftParams {
-    std::int32_t cycles = 2;
-    std::int32_t series = 1;  // 1 sine, 0 cosine
-};
+#include "stack/TransformParams.h"
 
 struct FilterParams {
     std::int32_t kind = 0;  // 0 high pass, 1 low pass, 2 band pass, 3 band reject

@@ -57,15 +57,11 @@ void FindMinMax(const float* values, float* minimum, float* maximum, std::size_t
     *maximum = hi;
 }
 
-namespace {
-
 void FinishHeader(DataVector& vector, std::uint32_t count) {
     vector.tag = DataVector::kTag;
     vector.displayScale = 1.0f;
     vector.count = float(count);
 }
-
-}  // namespace
 
 namespace {
 

@@ -44,6 +44,9 @@ void FindMinMax(const float* values, float* minimum, float* maximum, std::size_t
 void FindRange(const DataVector& vector, std::size_t n, float* minimum, float* maximum);
 ValueSums SumVector(const DataVector& vector, std::size_t n);
 
+// The header of a vector an item takes from its creator: tag, scale 1.0 and count; its range is
+// left to UpdateRanges.
+void FinishHeader(DataVector& vector, std::uint32_t count);
 // Completes the header once the values are written: tag, minimum and maximum over the first count
 // values (those the vector holds), scale 1.0, count.
 void FinishDataVector(DataVector& vector, std::uint32_t count);

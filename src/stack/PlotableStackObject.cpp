@@ -124,6 +124,12 @@ void PlotableStackObject::SetSize(std::uint32_t count) {
     primarySecondary = 'P';
 }
 
+void PlotableStackObject::InitEmpty(std::uint32_t kindCode, std::uint32_t vectors) {
+    kind = kindCode;
+    vectorCount = vectors;
+    MakeEmpty();
+}
+
 void PlotableStackObject::UpdateRanges() {
     for (CopyOnWrite<DataVector>* v : {&x, &y, &y2}) {
         if (!*v) continue;

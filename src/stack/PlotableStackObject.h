@@ -159,6 +159,9 @@ public:
     PQDIFOrigin origin;
 
 protected:
+    // The start of every kind's Init: the kind and its vector count; no points, vectors, time
+    // stamps, comments or summary.
+    void InitEmpty(std::uint32_t kindCode, std::uint32_t vectors);
     // Whether this kind's summary sums Y (SumVector): UpdateRanges then takes the sums in its pass
     // over Y.
     virtual bool SummarySumsY() const { return false; }
@@ -185,6 +188,15 @@ constexpr std::size_t kMaxDerivedPoints = std::size_t(1) << 27;
 // Runs an operation's body on its result: a failed allocation shows "Not Enough Menory" and
 // refuses (false); a body that succeeds is followed by result.UpdateRanges().
 bool RunOperation(PlotableStackObject& result, const std::function<bool()>& body);
+
+// An operation's result of the kind K: an empty item (K's defaults) that the kernel fills; null
+// when the kernel refused.
+template <class K, class Apply>
+std::unique_ptr<StackObject> DeriveItem(Apply apply) {
+    auto result = std::make_unique<K>();
+    if (!apply(*result)) return nullptr;
+    return result;
+}
 
 // Releases the copies AlignOperands made (it does nothing with a shared grid).
 void FreeAlignedOperands(int merged, AlignedOperands& operands);

@@ -4,9 +4,7 @@
 #include "stack/Statistics.h"
 
 void SampledStackObject::InitSampled(std::uint32_t kindCode, std::uint16_t xUnitId, std::uint16_t yUnitId) {
-    kind = kindCode;
-    vectorCount = 2;
-    MakeEmpty();
+    InitEmpty(kindCode, 2);
     for (AxisDescriptor& axis : axes) ClearUnitPrefix(axis);
     axes[0].unitId = xUnitId;
     axes[1].unitId = yUnitId;

@@ -16,7 +16,8 @@
 #include "stack/AxisDescriptor.h"
 #include "stack/SummaryData.h"
 
-// The calculator's parameter records, owned by the calculator; operations may write values back.
+// The transforms' parameter records (stack/TransformParams.h), owned by the calculator; operations
+// may write values back.
 struct FftParams;
 struct DftParams;
 struct IdftParams;

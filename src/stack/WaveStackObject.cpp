@@ -1,8 +1,10 @@
 #include "stack/WaveStackObject.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
+#include "stack/Fft.h"
 #include "stack/Statistics.h"
 
 WaveStackObject::WaveStackObject(std::uint32_t n, std::uint16_t yUnitId) {
@@ -15,9 +17,7 @@ WaveStackObject::WaveStackObject(std::uint32_t n, std::uint16_t yUnitId) {
 }
 
 void WaveStackObject::Init() {
-    kind = KIND_WAVE;
-    vectorCount = 2;
-    MakeEmpty();
+    InitEmpty(KIND_WAVE, 2);
 
     SetUnitPrefix(axes[0], PREFIX_MILLI);
     axes[0].unitId = UNIT_SECONDS;
@@ -59,9 +59,7 @@ namespace {
 // A waveform result: an empty item that the kernel fills, or none when it refused.
 template <class Apply>
 std::unique_ptr<StackObject> Derive(Apply apply) {
-    auto result = std::make_unique<WaveStackObject>();
-    if (!apply(*result)) return nullptr;
-    return result;
+    return DeriveItem<WaveStackObject>(apply);
 }
 
 }  // namespace
@@ -128,6 +126,19 @@ std::unique_ptr<StackObject> WaveStackObject::PwrdBRatio(const StackObject* othe
 
 std::unique_ptr<StackObject> WaveStackObject::Integrate() const {
     return Derive([&](WaveStackObject& r) { return ApplyIntegrate(r); });
+}
+
+std::unique_ptr<StackObject> WaveStackObject::WindowFunction(int window) const {
+    return Derive([&](WaveStackObject& r) {
+        return RunOperation(r, [&] {
+            r.CopyFrom(*this);
+            const std::span<const float> from = YValues();
+            float* to = r.y.Mutable().values.Overwrite();
+            std::fill(std::copy(from.begin(), from.end(), to), to + r.pointCount, 0.0f);
+            ApplyWindow(to, long(r.pointCount), window);
+            return true;
+        });
+    });
 }
 
 std::unique_ptr<StackObject> WaveStackObject::TimeShift(double seconds) const {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "stack/PlotableStackObject.h"
+#include "stack/TransformParams.h"
 
 class WaveStackObject : public PlotableStackObject {
 public:
@@ -39,6 +40,24 @@ public:
     std::unique_ptr<StackObject> VIdBRatio(const StackObject* other, float reference) const override;
     std::unique_ptr<StackObject> PwrdBRatio(const StackObject* other, float reference) const override;
     std::unique_ptr<StackObject> Integrate() const override;
+    // Slot 7: the FFT over params.cycles cycles of params.fundamental from params.start: single, a
+    // spectrum of rms magnitudes and phases; sliding, a trend of one quantity per window. Null
+    // after a refusal, which said why. A negative cycle count is replaced in params by the count
+    // the data hold.
+    std::unique_ptr<StackObject> Fft(FftParams& params) const override;
+    // The sizing of an FFT run: the resampled step dtNew, the line spacing df, the line count L,
+    // the exponent p of the 2^p points, and (sliding) the window count W. 0 to go on, 1 after a
+    // refusal (its message shown); the too-few-points warning lets the run go on.
+    int PrepareFft(FftParams& params, double& dtNew, double& df, long& lines, int& exponent, long& windows) const;
+    // One window from t0: resampled onto 2^exponent points dtNew apart, windowed by params.window,
+    // transformed; the first `lines` lines' frequencies, magnitudes (rms values, line 0 the mean)
+    // and phases in radians, and the peak and rms of the samples before windowing. Null outputs are
+    // not written.
+    void FftWindow(const FftParams& params, double dtNew, double df, long lines, int exponent, double t0,
+                   float* frequency, float* magnitude, float* phase, float* peak, float* rms) const;
+    // Slot 23: a copy whose Y is multiplied by the window (0 rectangular, 1 Hanning, 2 Welch, 3
+    // Bartlett).
+    std::unique_ptr<StackObject> WindowFunction(int window) const override;
     // A copy whose X values are moved by the shift, as a 32-bit float.
     std::unique_ptr<StackObject> TimeShift(double seconds) const override;
     std::unique_ptr<StackObject> ResampleByIndexStep(int first, int last, double step) const override;

@@ -1,18 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "analysis/CFFTParmDialog.h"
 #include "analysis/CKelmCalcDialog.h"
 #include "analysis/CSamplingDlg.h"
 #include "analysis/CTimeShiftDialog.h"
 #include "analysis/CalcParams.h"
 #include "stack/HistogramStackObject.h"
 #include "stack/ProbabilityStackObject.h"
+#include "stack/SpectrumStackObject.h"
 #include "stack/Stack.h"
 #include "stack/StatisticStackObject.h"
+#include "stack/TrendStackObject.h"
 #include "stack/WaveStackObject.h"
 #include "support/ScriptedUi.h"
 
@@ -229,6 +233,64 @@ TEST_F(CalcTest, ResultTagsAndOperationsStillToCome) {
         d.OK();
     });
     EXPECT_EQ(stack->Count(), 1u);
+}
+
+TEST_F(CalcTest, FftAndWindowFunctionAnswer) {
+    // 0.2 s of a 60 Hz sine at 3840 Hz.
+    Floats xs(768), ys(768);
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+        xs[i] = float(double(i) / 3840);
+        ys[i] = float(std::sin(2 * 3.141592653589793 * 60 * double(xs[i])));
+    }
+    AddWave("Va", "", xs, ys);
+    // As many cycles as the data hold: the count is written back into the calculator's record.
+    GetCalcParams().fft.cycles = -1;
+    env.dialogs.Expect("CFFTParmDialog", [](ScriptedDialog& d) {
+        EXPECT_EQ(d.Text(CFFTParmDialog::IDC_CYCLES), "12");
+        d.Type(CFFTParmDialog::IDC_CYCLES, "6");
+        d.Type(CFFTParmDialog::IDC_ITEM, "rms");  // a sliding item
+        d.Click(CFFTParmDialog::IDC_RECTANGULAR + 1);  // Hanning
+        d.OK();
+    });
+    Run([&](ScriptedDialog& d) {
+        SelectOperation(d, CALC_FFT);
+        d.Type(Calc::IDC_NAME2, "FFT");
+        d.Click(Calc::IDC_DO);
+        d.Click(Calc::IDC_OPTIONS);
+        EXPECT_EQ(d.Text(Calc::IDC_RESULT_TAG), "TRND");
+        d.Type(Calc::IDC_NAME2, "RMS");
+        d.Click(Calc::IDC_DO);
+        SelectOperation(d, CALC_WINDOW_FUNCTION);
+        d.Type(Calc::IDC_NAME2, "WIN");
+        d.Click(Calc::IDC_DO);
+        d.OK();
+    });
+    EXPECT_TRUE(env.ui.messages.empty());
+    EXPECT_EQ(GetCalcParams().fft.cycles, 6);  // 12 computed, then 6 from the dialog
+    EXPECT_EQ(GetCalcParams().fft.type, 1);
+    EXPECT_EQ(GetCalcParams().fft.item, -1);
+    EXPECT_EQ(GetCalcParams().fft.window, 1);
+
+    const auto* spectrum = dynamic_cast<const SpectrumStackObject*>(Derived("Va", "FFT", "SPEC"));
+    ASSERT_NE(spectrum, nullptr);
+    EXPECT_EQ(spectrum->pointCount, 512u);  // 0.2 s at 3840 Hz: 768 points, resampled onto 1024
+    EXPECT_EQ(spectrum->fundamentalIndex, 12);
+    EXPECT_EQ(spectrum->x->values[12], 60.0f);
+    EXPECT_NEAR(spectrum->y->values[12], 1 / std::sqrt(2.0), 1e-3);
+    EXPECT_EQ(spectrum->GetFile(), "DERIVED");
+    EXPECT_NE(dynamic_cast<const SpectrumSummaryData*>(spectrum->GetSummaryData()), nullptr);
+
+    const auto* trend = dynamic_cast<const TrendStackObject*>(Derived("Va", "RMS", "TRND"));
+    ASSERT_NE(trend, nullptr);
+    // Windows of 6 cycles, 1/600 s apart, over the 0.2 s: the rms of each, unwindowed.
+    EXPECT_EQ(trend->pointCount, 60u);
+    EXPECT_NEAR(trend->y->values[0], 1 / std::sqrt(2.0), 1e-3);
+    EXPECT_NEAR(trend->y->values[59], 1 / std::sqrt(2.0), 1e-3);
+
+    const PlotableStackObject* windowed = Derived("Va", "WIN", "WAVE");
+    ASSERT_NE(windowed, nullptr);
+    EXPECT_EQ(windowed->y->values[0], 0.0f);  // Hanning starts at 0
+    EXPECT_EQ(windowed->x->values, xs);
 }
 
 TEST_F(CalcTest, CumProbAndProbDistOfAStatisticsVariable) {

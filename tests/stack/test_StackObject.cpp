@@ -292,11 +292,12 @@ TEST_F(StackObjectTest, UnsupportedOperationsShowTheMessageAndGiveNothing) {
     BareItem item;
     item.SetIdentity("", "f", "Va", "", "", "", "WAVE");
     BareItem other;
-    // The parameter records belong to the calculator; the base never reads them.
-    alignas(16) unsigned char storage[256] = {};
-    FftParams* fft = reinterpret_cast<FftParams*>(storage);
-    DftParams* dft = reinterpret_cast<DftParams*>(storage);
-    IdftParams* idft = reinterpret_cast<IdftParams*>(storage);
+    FftParams fftParams;
+    DftParams dftParams;
+    IdftParams idftParams;
+    FftParams* fft = &fftParams;
+    DftParams* dft = &dftParams;
+    IdftParams* idft = &idftParams;
     const std::vector<std::function<std::unique_ptr<StackObject>(const StackObject&)>> slots = {
         [&](const StackObject& s) { return s.Add(&other, 1, 0.0f); },
         [&](const StackObject& s) { return s.Subtract(nullptr, 0, 2.0f); },
