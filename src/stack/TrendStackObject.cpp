@@ -5,36 +5,9 @@
 #include <utility>
 
 #include "common/KelmHelpers.h"
+#include "stack/Statistics.h"
 
 namespace {
-
-// The statistics of one column of values, sorted in place: median of the sorted values (the mean
-// of the middle two for an even count), extremes, mean, variance (sum of squares less n mean
-// squared, over n - 1), deviation (square root of its magnitude) and standard error (deviation
-// over the square root of n), each sum over the sorted values in order. No values give zeros; one
-// value a variance of 0.
-void ColumnStatisticsOf(std::vector<double>& v, TrendSummaryData& s) {
-    const std::size_t n = v.size();
-    if (n == 0) return;
-    // NaN goes last, so that the order is a strict one.
-    std::sort(v.begin(), v.end(), [](double a, double b) { return a < b || (!std::isnan(a) && std::isnan(b)); });
-    s.median = n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
-    double lo = v[0], hi = v[0], sum = 0.0, squares = 0.0;
-    for (double d : v) {
-        if (d < lo) lo = d;
-        if (d > hi) hi = d;
-        sum += d;
-        squares += d * d;
-    }
-    s.min = lo;
-    s.max = hi;
-    s.range = hi - lo;
-    s.mean = sum / double(n);
-    if (n < 2) return;
-    s.var = (squares - double(n) * s.mean * s.mean) / double(n - 1);
-    s.stdDev = std::sqrt(std::fabs(s.var));
-    s.stdErr = s.stdDev / std::sqrt(double(n));
-}
 
 // A time stamp rounded to the second (0.5 added, then truncated) as date and time texts in local
 // time; empty texts for a stamp that cannot be broken down.
@@ -90,7 +63,15 @@ void TrendStackObject::BuildSummaryData() {
         for (std::size_t i = 0; i < ys.size(); ++i) values[i] = double(ys[i]) * scale;
     }
     s->samples = pointCount;
-    ColumnStatisticsOf(values, *s);
+    const SampleStatistics stats = StatisticsOf(values.data(), values.size());
+    s->min = stats.minimum;
+    s->max = stats.maximum;
+    s->range = stats.range;
+    s->mean = stats.mean;
+    s->var = stats.variance;
+    s->stdDev = stats.deviation;
+    s->stdErr = stats.standardError;
+    s->median = stats.median;
 
     std::unique_ptr<SummaryTable> table;
     if (!HasTimes()) {
