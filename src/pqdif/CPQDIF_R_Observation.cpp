@@ -42,6 +42,16 @@ double ValueAt(const CPQDIF_E_Vector& vector, int index) {
     return v;
 }
 
+// Writes the run from start up, one step apart; the value after its last. Kept out of line so
+// the running value stays in a register rather than in the caller's frame.
+[[gnu::noinline]] double FillRun(std::span<double> run, double start, double step) {
+    for (double& v : run) {
+        v = start;
+        start += step;
+    }
+    return start;
+}
+
 void Scale(std::span<double> values, double scale, double offset) {
     for (double& v : values) v = v * scale + offset;
 }
@@ -226,10 +236,9 @@ std::unique_ptr<double[]> CPQDIF_R_Observation::DecodeSeriesValues(int definitio
         for (int k = 1; k < values.GetCount() && written < all.size(); k += 2) {
             const std::int64_t length = RunLength(ValueAt(values, k));
             const double step = k + 1 < values.GetCount() ? ValueAt(values, k + 1) : 0.0;
-            for (std::int64_t r = 0; r < length && written < all.size(); ++r) {
-                all[written++] = current;
-                current += step;
-            }
+            const std::size_t n = std::min(all.size() - written, std::size_t(length));
+            current = FillRun(all.subspan(written, n), current, step);
+            written += n;
         }
         if (scaled) Scale(all, scale, offset);
     }
