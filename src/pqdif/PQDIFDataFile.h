@@ -22,17 +22,6 @@ void ShowPQDIFError(const std::string& text);
 
 class PQDIFDataFile : public PathOpenedDataFile {
 public:
-    // The warnings shown at most once per file opened.
-    enum Warning {
-        kWarnFewSeries,
-        kWarnNoIndependent,
-        kWarnNoFrequency,
-        kWarnNoDependent,
-        kWarnEmptySeries,
-        kWarnPointMismatch,
-        kWarningCount
-    };
-
     PQDIFDataFile();
     ~PQDIFDataFile() override;
 
@@ -65,11 +54,19 @@ public:
     // load reads it; null for an entry that does not exist.
     CPQDIF_R_Observation* OpenObservation(int entry);
 
-protected:
+private:
+    // The warnings shown at most once per file opened.
+    enum Warning {
+        kWarnFewSeries,
+        kWarnNoIndependent,
+        kWarnNoFrequency,
+        kWarnNoDependent,
+        kWarnEmptySeries,
+        kWarnPointMismatch,
+        kWarningCount
+    };
     // Shows the text unless the warning was shown before for this file.
     void WarnOnce(Warning warning, const std::string& text);
-
-private:
     // The record with its body, or, when the body cannot be read, as its header has it.
     CPQDIFRecord* RecordAt(int index) const;
     void ReadDataSource(int record);
