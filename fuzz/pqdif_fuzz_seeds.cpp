@@ -1,5 +1,6 @@
 // Writes seed inputs for the PQDIF fuzz targets with the tests' byte builder: DIR/body holds
-// decoded bodies, DIR/file whole files, stored and zlib-compressed. Usage: pqdif_fuzz_seeds DIR
+// decoded bodies, DIR/file whole files, stored and zlib-compressed, DIR/reader files of every
+// record kind written through the library. Usage: pqdif_fuzz_seeds DIR
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "support/PQDIFByteBuilder.h"
+#include "support/PQDIFRecordBuilders.h"
 #include "pqdif/CPQDIF_TagDictionary.h"
 #include "pqdif/PQDIFIdentifiers.h"
 
@@ -43,6 +45,39 @@ std::vector<Node> Bodies() {
     return bodies;
 }
 
+// A file the reader catalogues whole: channels of several quantity types, a transducer ratio,
+// values stored plain, scaled and as increments, a shared series and harmonic instances.
+pqdif_records::RecordList ReaderRecords(bool zlib) {
+    using namespace pqdif_records;
+    SeriesDefn increments = Series(ID_SERIES_VALUE_TYPE_TIME);
+    increments.storageMethod = 4;
+    SeriesDefn scaled = Series(ID_SERIES_VALUE_TYPE_VAL);
+    scaled.storageMethod = 3;
+    scaled.nominal = 120.0;
+    ChannelDefn wave = Channel(ID_QT_WAVEFORM, {increments, scaled, Series(ID_SERIES_VALUE_TYPE_VAL)});
+    ChannelDefn spectrum = Channel(ID_QT_RESPONSE, {Series(ID_SERIES_VALUE_TYPE_VAL, ID_QC_FREQUENCY), Series(ID_SERIES_VALUE_TYPE_VAL),
+                                                    Series(ID_SERIES_VALUE_TYPE_PHASEANGLE, ID_QC_SPECTRA)});
+    ChannelDefn log = Channel(ID_QT_VALUELOG, {Series(ID_SERIES_VALUE_TYPE_TIME), Series(ID_SERIES_VALUE_TYPE_MIN),
+                                               Series(ID_SERIES_VALUE_TYPE_MAX)});
+    const Node waveInstance = ChannelInstance(
+        0, {SeriesInstance({Real8s(tagSeriesValues, {1, 4, 0.001})}),
+            SeriesInstance({Values<std::int16_t>(tagSeriesValues, ID_PHYS_TYPE_INTEGER2, {1, -2, 3, -4}), Real8(tagSeriesScale, 0.5)}),
+            SeriesInstance({UInt4(tagSeriesShareChannelIdx, 0), UInt4(tagSeriesShareSeriesIdx, 1)})});
+    const Node spectrumInstance = ChannelInstance(
+        1, {SeriesInstance({Real8s(tagSeriesValues, {50, 100})}), SeriesInstance({Real8s(tagSeriesValues, {1, 0.1})}),
+            SeriesInstance({Values<float>(tagSeriesValues, ID_PHYS_TYPE_REAL4, {0.0f, 90.0f})})},
+        {Real8(tagChannelFrequency, 50.0)});
+    const Node logInstance = ChannelInstance(
+        2, {SeriesInstance({pqdif_bytes::Vec(tagSeriesValues, ID_PHYS_TYPE_TIMESTAMPPQDIF, 1, pqdif_bytes::Stamp(45000, 1.0))}),
+            SeriesInstance({Real8s(tagSeriesValues, {1})}), SeriesInstance({Real8s(tagSeriesValues, {2})})});
+    return {{tagContainer, Container(zlib)},
+            {tagRecDataSource, DataSource({wave, spectrum, log}, {Text(tagNameDS, "seed"), Time(tagEffective, 45000, 0.0)})},
+            {tagRecMonitorSettings, MonitorSettings({TransducerSetting(0, 100.0, 1.0)})},
+            {tagRecObservation, Observation({waveInstance, spectrumInstance, logInstance},
+                                            {Text(tagObservationName, "seed"), Time(tagTimeStart, 45000, 0.0),
+                                             UInt4(tagTriggerMethodID, 2)})}};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -53,6 +88,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path dir = argv[1];
     std::filesystem::create_directories(dir / "body");
     std::filesystem::create_directories(dir / "file");
+    std::filesystem::create_directories(dir / "reader");
     const std::vector<Node> bodies = Bodies();
     for (std::size_t i = 0; i < bodies.size(); ++i) Save(dir / "body" / ("seed-" + std::to_string(i)), LayOut(bodies[i]));
 
@@ -70,6 +106,9 @@ int main(int argc, char** argv) {
             file.Record(types[i], compressed ? Zlib(body) : body);
         }
         Save(dir / "file" / (compressed ? "seed-zlib" : "seed-stored"), file.bytes);
+        const std::filesystem::path reader = dir / "reader" / (compressed ? "seed-zlib" : "seed-stored");
+        Save(reader, {});
+        if (!pqdif_records::WriteRecords(reader, ReaderRecords(compressed), compressed)) return 1;
     }
     return 0;
 }

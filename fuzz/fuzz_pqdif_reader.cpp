@@ -1,0 +1,42 @@
+// Bytes as the image of a PQDIF file given to the reader: its catalogue read (every message
+// answered OK), then every series of every observation record read as numbers through the
+// records its entry names, as a load would. Seeds: pqdif_fuzz_seeds DIR writes DIR/reader.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "pqdif/CPQDIF_E_Collection.h"
+#include "pqdif/CPQDIF_R_Observation.h"
+#include "pqdif/PQDIFDataFile.h"
+#include "pqdif/PQDIFElementReads.h"
+#include "support/ScriptedUi.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // A message box without a queued answer answers OK; the reports of that stay quiet.
+    static const bool quiet = [] {
+        SetTestFailureHandler([](const std::string&) {});
+        return true;
+    }();
+    (void)quiet;
+    ScriptedEnvironment env;
+
+    PQDIFDataFile reader;
+    reader.SetMemoryImage(data, size);
+    reader.SetDecodedBodyLimit(std::int64_t(1) << 22);
+    reader.ReadHeaders("fuzz.pqd");
+    const std::vector<PQDIFObservationInfo> entries = reader.GetObservations();
+    for (std::size_t e = 0; e < entries.size(); ++e) {
+        // Harmonic entries of one record read the same series.
+        if (e > 0 && entries[e].observationRecord == entries[e - 1].observationRecord) continue;
+        const CPQDIF_R_Observation* view = reader.OpenObservation(int(e));
+        if (!view) continue;
+        for (int i = 0; i < view->GetChannelInstanceCount(); ++i) {
+            const int series = ChildCount(FindCollection(view->GetChannelInstance(i), tagSeriesInstances));
+            for (int j = 0; j < series; ++j) {
+                int count = 0;
+                view->GetSeriesValues(i, j, count);
+            }
+        }
+    }
+    return 0;
+}
