@@ -13,12 +13,12 @@
 
 #include "platform/CDialog.h"
 #include "platform/Controls.h"
+#include "stack/StackObject.h"
 
 class CProgressDialog;
 class DataFile;
 class FrameServices;
 class Stack;
-class StackObject;
 
 // The texts a row's item would get for its stack name.
 struct StackNameParts {
