@@ -17,6 +17,7 @@
 #include "graph/CGraphView.h"
 #include "platform/IniFile.h"
 #include "platform/Ui.h"
+#include "pqdif/PQDIFDataFile.h"
 #include "readers/DataFile.h"
 #include "readers/DataFileFactory.h"
 #include "res/StringIds.h"
@@ -86,6 +87,8 @@ void AddFileViewerMakers(std::vector<DocTemplate>& templates) {
 }  // namespace
 
 CKelm32App::CKelm32App(AppHost& host) : host_(host), templates_(StandardDocTemplates()) {
+    // The readers above the factory's own library.
+    RegisterPQDIFReader();
     AddGraphMakers(templates_);
     AddFileViewerMakers(templates_);
 }
