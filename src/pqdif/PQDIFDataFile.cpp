@@ -590,7 +590,7 @@ int PQDIFDataFile::Load(FrameServices* frame) {
     {
         BusyScope busy;
         WaitCursor wait;
-        LoadProgress progress(FrameWindow(), "KELM - Reading PQDIF Records");
+        LoadProgress progress(frame ? frame->GetFrameWindow() : nullptr, "KELM - Reading PQDIF Records");
         progress.SetRange(int(std::min<std::int64_t>(observations * (channels + 1), INT_MAX)));
         progress.SetPos(0);
         int counter = 0;
@@ -598,7 +598,8 @@ int PQDIFDataFile::Load(FrameServices* frame) {
             for (int entry : selectedObservations_) LoadObservation(entry, progress, counter, stack);
         } catch (const std::bad_alloc&) {
             // What was added stays, each item whole; the rest is not loaded.
-            MessageBoxFromIds(FrameWindow(), BEEP_DEFAULT, IDS_LONG_NAME, MB_OK | MB_ICONEXCLAMATION, 0);
+            MessageBoxFromIds(frame ? frame->GetFrameWindow() : nullptr, BEEP_DEFAULT, IDS_LONG_NAME,
+                              MB_OK | MB_ICONEXCLAMATION, 0);
         }
         observationX_.clear();
         observationTimes_.clear();
@@ -626,7 +627,8 @@ void PQDIFDataFile::LoadChannel(int description, const PQDIFObservationInfo& ent
                                 int& counter, Stack* stack) {
     if (description >= 0 && std::size_t(description) < channels_.size()) {
         std::unique_ptr<PlotableStackObject> item = MakeChannelItem(channels_[std::size_t(description)], entry);
-        if (item && stack) stack->AddItem(std::move(item), true);
+        // Finished by UpdateRanges, summary included.
+        if (item && stack) stack->AddItem(std::move(item), false);
     }
     progress.SetPos(++counter);
 }
