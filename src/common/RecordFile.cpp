@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -184,20 +185,28 @@ std::size_t RecordFile::ReadBuffered(void* dest, std::size_t count) {
     return count;
 }
 
-std::size_t RecordFile::ReadFramedRecord(bool keep) {
+std::size_t RecordFile::ReadFramedRecord(unsigned char* dest, std::size_t wanted, bool* consumed) {
+    *consumed = false;
     unsigned char word[4];
     if (ReadBuffered(word, 4) != 4) return 0;
     const std::uint32_t length = Word32At(word);
     if (length == 0) return 0;
     // The data and the trailing length must be in the file before the record buffer grows.
     if (!HasBytes(std::uint64_t(length) + 4)) return 0;
-    if (keep && record_.size() < length) record_.resize(length);
-    if (ReadBuffered(keep ? record_.data() : nullptr, length) != length) return 0;
+    unsigned char* into = dest;
+    if (length <= wanted) {
+        *consumed = true;  // straight to the caller, or skipped
+    } else {
+        if (record_.size() < length) record_.resize(length);
+        into = record_.data();
+    }
+    if (ReadBuffered(into, length) != length) return 0;
     if (ReadBuffered(word, 4) != 4 || Word32At(word) != length) return 0;
     return length;
 }
 
-unsigned RecordFile::ReadSegment(bool keep) {
+unsigned RecordFile::ReadSegment(unsigned char* dest, std::size_t wanted, bool* consumed) {
+    *consumed = false;
     if (readCount_ == 0 && !Refill()) return kEndOfFile;
     const unsigned lead = readBuffer_[readPos_];
     // The end marker stays unread, so every later call ends here too; a length byte above it
@@ -205,17 +214,31 @@ unsigned RecordFile::ReadSegment(bool keep) {
     if (lead >= kEndOfFile) return kEndOfFile;
     ReadBuffered(nullptr, 1);
     const std::size_t length = lead == kContinued ? kContinuedBytes : lead;
-    if (length > 0 && ReadBuffered(keep ? record_.data() : nullptr, length) != length) return kEndOfFile;
+    unsigned char* into = dest;
+    if (length <= wanted) {
+        *consumed = true;
+    } else {
+        into = record_.data();
+    }
+    if (length > 0 && ReadBuffered(into, length) != length) return kEndOfFile;
     unsigned char trail = 0;
     if (ReadBuffered(&trail, 1) != 1 || trail != lead) return kEndOfFile;
     return lead;
 }
 
+// The data go straight to the caller whenever a whole record (or segment) is wanted; only the
+// first part of one that is not waits in the record buffer.
 int RecordFile::ReadFramedBytes(unsigned char* dest, std::size_t n) {
     while (n > 0) {
         if (recordCount_ == 0) {
-            const std::size_t length = ReadFramedRecord(true);
+            bool consumed = false;
+            const std::size_t length = ReadFramedRecord(dest, n, &consumed);
             if (length == 0) return -1;
+            if (consumed) {
+                if (dest) dest += length;
+                n -= length;
+                continue;
+            }
             recordPos_ = 0;
             recordCount_ = length;
         }
@@ -234,10 +257,17 @@ int RecordFile::ReadFramedBytes(unsigned char* dest, std::size_t n) {
 int RecordFile::ReadSegmentedBytes(unsigned char* dest, std::size_t n) {
     while (n > 0) {
         if (recordCount_ == 0) {
-            const unsigned lead = ReadSegment(true);
+            bool consumed = false;
+            const unsigned lead = ReadSegment(dest, n, &consumed);
             if (lead == kEndOfFile) return -1;
-            recordPos_ = 0;
-            recordCount_ = lead == kContinued ? kContinuedBytes : lead;
+            const std::size_t length = lead == kContinued ? kContinuedBytes : lead;
+            if (consumed) {
+                if (dest) dest += length;
+                n -= length;
+            } else {
+                recordPos_ = 0;
+                recordCount_ = length;
+            }
             continue;  // an empty closing segment: on to the next
         }
         const std::size_t take = std::min(n, recordCount_);
@@ -329,13 +359,15 @@ std::uint64_t RecordFile::CountRecords() {
 
 std::uint64_t RecordFile::CountFramedRecords() {
     std::uint64_t count = 0;
-    while (ReadFramedRecord(false) != 0) ++count;
+    bool skipped = false;
+    while (ReadFramedRecord(nullptr, SIZE_MAX, &skipped) != 0) ++count;
     return count;
 }
 
 std::uint64_t RecordFile::CountSegmentedRecords() {
     std::uint64_t count = 0;
-    for (unsigned lead; (lead = ReadSegment(false)) != kEndOfFile;)
+    bool skipped = false;
+    for (unsigned lead; (lead = ReadSegment(nullptr, SIZE_MAX, &skipped)) != kEndOfFile;)
         if (lead != kContinued) ++count;
     return count;
 }

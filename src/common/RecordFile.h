@@ -102,12 +102,12 @@ private:
     // Raw bytes through the read buffer: count when all were delivered (copied, or skipped with
     // dest null), 0 when the file ended first.
     std::size_t ReadBuffered(void* dest, std::size_t count);
-    // One length-framed record into the record buffer (or skipped): its data length, 0 at the end
-    // of the data or on bad framing.
-    std::size_t ReadFramedRecord(bool keep);
-    // One segment into the record buffer (or skipped): its length byte, 130 at the end of the data
-    // or on bad framing.
-    unsigned ReadSegment(bool keep);
+    // One length-framed record: its data to dest (skipped with dest null) when they are no more
+    // than `wanted` bytes (*consumed then true), else into the record buffer. Its data length; 0
+    // at the end of the data or on bad framing.
+    std::size_t ReadFramedRecord(unsigned char* dest, std::size_t wanted, bool* consumed);
+    // One segment, the same way: its length byte; 130 at the end of the data or on bad framing.
+    unsigned ReadSegment(unsigned char* dest, std::size_t wanted, bool* consumed);
     int ReadFramedBytes(unsigned char* dest, std::size_t n);
     int ReadSegmentedBytes(unsigned char* dest, std::size_t n);
     std::uint64_t CountFramedRecords();

@@ -1,7 +1,6 @@
 #include "readers/ATPPL4DataFile.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <limits>
 #include <span>
@@ -14,8 +13,9 @@
 
 namespace {
 
-// The records stream through a buffer of at most this size.
-constexpr std::size_t kReadBuffer = 4u << 20;
+// The records stream through a buffer of a block's size: each block is taken while it is fresh
+// in the cache.
+constexpr std::size_t kReadBuffer = Pl4Records::kBlockBytes;
 
 std::uint64_t Positive(std::int32_t count) { return count > 0 ? static_cast<std::uint64_t>(count) : 0; }
 
@@ -31,19 +31,14 @@ public:
         buffer_.resize(records * (values + 1));
     }
 
-    const float* Next() override {
-        if (have_ - used_ < recordBytes_ && !Refill()) return nullptr;
-        auto* record = reinterpret_cast<float*>(Bytes() + used_);
-        used_ += recordBytes_;
-        if constexpr (std::endian::native == std::endian::big) {
-            for (std::size_t i = 0; i < Values() + 1; ++i) {
-                std::uint32_t w;
-                std::memcpy(&w, record + i, 4);
-                w = (w >> 24) | ((w >> 8) & 0xFF00u) | ((w << 8) & 0xFF0000u) | (w << 24);
-                std::memcpy(record + i, &w, 4);
-            }
-        }
-        return record;
+    std::size_t Next(std::size_t most, const float** records) override {
+        if (have_ - used_ < recordBytes_ && !Refill()) return 0;
+        const std::size_t got = std::min(most, (have_ - used_) / recordBytes_);
+        auto* first = reinterpret_cast<float*>(Bytes() + used_);
+        used_ += got * recordBytes_;
+        ToNative(first, got * Stride());
+        *records = first;
+        return got;
     }
 
 private:
@@ -107,22 +102,22 @@ void ATPPL4DataFile::Clear() {
 
 bool ATPPL4DataFile::ScanRecords(std::FILE* file, std::size_t values, float* timeStep, std::uint32_t* count) {
     AtpRecords records(file, values);
-    const float* record = records.Next();
-    if (!record) return false;
-    const float t0 = record[0];
-    record = records.Next();
-    const bool second = record != nullptr;
-    const float t1 = second ? record[0] : 0.0f;
+    const float* r = nullptr;
+    const std::size_t got = records.Next(2, &r);
+    if (got == 0) return false;
+    const float t0 = r[0];
+    const float t1 = got == 2 ? r[records.Stride()] : 0.0f;
     *timeStep = t1 - t0;
     if (!(*timeStep > 0.0f)) return false;
-    *count = second ? 2 : 1;
-    if (!second) return true;
+    *count = static_cast<std::uint32_t>(got);
+    if (got < 2) return true;
     float previous = t1;
-    while (*count < std::numeric_limits<std::uint32_t>::max()) {
-        if (!(record = records.Next())) return true;
-        if (record[0] < previous) return false;
-        previous = record[0];
-        ++*count;
+    for (std::size_t n; *count < std::numeric_limits<std::uint32_t>::max();) {
+        if ((n = records.Next(std::numeric_limits<std::uint32_t>::max() - *count, &r)) == 0) return true;
+        for (std::size_t i = 0; i < n; ++i, ++*count) {
+            if (r[i * records.Stride()] < previous) return false;
+            previous = r[i * records.Stride()];
+        }
     }
     return true;
 }

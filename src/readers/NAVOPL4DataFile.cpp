@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -20,31 +19,25 @@ std::uint64_t Positive(std::int32_t count) { return count > 0 ? static_cast<std:
 class NavoRecords : public Pl4Records {
 public:
     NavoRecords(RecordFile& file, std::size_t values, std::unique_ptr<RecordFile> owned = nullptr)
-        : Pl4Records(values), file_(file), owned_(std::move(owned)), record_(values + 1) {}
+        : Pl4Records(values), file_(file), owned_(std::move(owned)) {}
 
-    const float* Next() override {
-        if (file_.ReadRecordBytes(record_.data(), record_.size() * sizeof(float)) != 1) return nullptr;
-        if constexpr (std::endian::native == std::endian::big) {
-            for (float& f : record_) {
-                std::uint32_t w;
-                std::memcpy(&w, &f, 4);
-                w = (w >> 24) | ((w >> 8) & 0xFF00u) | ((w << 8) & 0xFF0000u) | (w << 24);
-                std::memcpy(&f, &w, 4);
-            }
+    std::size_t Next(std::size_t most, const float** records) override {
+        most = std::min(most, BlockRecords());
+        if (block_.size() < most * Stride()) block_.resize(most * Stride());
+        std::size_t got = 0;
+        for (; got < most; ++got) {
+            float* record = block_.data() + got * Stride();
+            if (file_.ReadRecordBytes(record, Stride() * sizeof(float)) != 1) break;
+            ToNative(record, Stride());
         }
-        return record_.data();
-    }
-    // Passes over n records without keeping them; false when the data end first.
-    bool Skip(std::uint32_t n) {
-        for (std::uint32_t i = 0; i < n; ++i)
-            if (file_.ReadRecordBytes(nullptr, record_.size() * sizeof(float)) != 1) return false;
-        return true;
+        *records = block_.data();
+        return got;
     }
 
 private:
     RecordFile& file_;
     std::unique_ptr<RecordFile> owned_;
-    std::vector<float> record_;
+    std::vector<float> block_;
 };
 
 bool ReadInts(RecordFile& file, std::vector<std::int32_t>& into, std::uint64_t n) {
@@ -102,7 +95,7 @@ bool NAVOPL4DataFile::ReadHeaderHandle(std::unique_ptr<RawFile>& file) {
     if (!records.SeekRecordFile(dataStart_)) return false;
     // The time step from the first two times; 0 when the data hold fewer.
     NavoRecords data(records, values);
-    if (const float* first = data.Next()) {
+    if (const float* first = nullptr; data.Next(1, &first) == 1) {
         const float t0 = first[0];
         std::int32_t bits = 0;
         if (records.ReadRecordInt(bits)) timeStep_ = std::bit_cast<float>(bits) - t0;

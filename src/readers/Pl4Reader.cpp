@@ -1,6 +1,8 @@
 #include "readers/Pl4Reader.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <new>
 
 #include "common/FrameServices.h"
@@ -35,6 +37,27 @@ void Install(CopyOnWrite<DataVector>& vector, FloatArray values, std::uint32_t k
 }
 
 }  // namespace
+
+void Pl4Records::ToNative(float* values, std::size_t n) {
+    if constexpr (std::endian::native == std::endian::big) {
+        for (std::size_t i = 0; i < n; ++i) {
+            std::uint32_t w;
+            std::memcpy(&w, values + i, 4);
+            w = (w >> 24) | ((w >> 8) & 0xFF00u) | ((w << 8) & 0xFF0000u) | (w << 24);
+            std::memcpy(values + i, &w, 4);
+        }
+    }
+}
+
+bool Pl4Records::Skip(std::uint64_t n) {
+    const float* records = nullptr;
+    while (n > 0) {
+        const std::size_t got = Next(static_cast<std::size_t>(std::min<std::uint64_t>(n, BlockRecords())), &records);
+        if (got == 0) return false;
+        n -= got;
+    }
+    return true;
+}
 
 Pl4Reader::~Pl4Reader() = default;
 
@@ -81,21 +104,30 @@ std::uint32_t Pl4Reader::Sweep(Pl4Records& records, std::uint32_t n, std::span<W
     FloatArray x = FloatArray::Unwritten(n);
     for (Target& t : targets) t.y = FloatArray::Unwritten(n);
     float* xs = x.data();
-    std::vector<float*> ys;
-    for (Target& t : targets) ys.push_back(t.y.data());
 
     // The progress bar counts in steps, so that any record count fits its range.
     if (progress) progress->SetRange(static_cast<int>(n / kProgressStep + 1));
+    const std::size_t stride = records.Stride();
+    const std::size_t block = records.BlockRecords();
     double previous = 0.0;
     std::uint32_t k = 0;
-    while (k < n) {
-        const float* record = records.Next();
-        if (!record || record[0] < previous) break;
-        previous = record[0];
-        xs[k] = record[0];
-        for (std::size_t m = 0; m < targets.size(); ++m) ys[m][k] = record[targets[m].value];
-        ++k;
-        if (progress && k % kProgressStep == 0) progress->SetPos(static_cast<int>(k / kProgressStep));
+    for (const float* r = nullptr; k < n;) {
+        const std::size_t got = records.Next(std::min<std::size_t>(block, n - k), &r);
+        // The times first: one below the one before ends the sweep there.
+        std::size_t ok = 0;
+        for (; ok < got && !(r[ok * stride] < previous); ++ok) {
+            previous = r[ok * stride];
+            xs[k + ok] = r[ok * stride];
+        }
+        for (Target& t : targets) {
+            float* y = t.y.data() + k;
+            const float* v = r + t.value;
+            for (std::size_t j = 0; j < ok; ++j) y[j] = v[j * stride];
+        }
+        const std::uint32_t before = k;
+        k += static_cast<std::uint32_t>(ok);
+        if (progress && k / kProgressStep != before / kProgressStep) progress->SetPos(static_cast<int>(k / kProgressStep));
+        if (ok < got || got == 0) break;
     }
 
     WaveStackObject* owner = targets.front().item;

@@ -6,6 +6,7 @@
 // variables of one file share one time axis, so the items of one sweep share one X.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -25,16 +26,29 @@ class Stack;
 class StackObject;
 class WaveStackObject;
 
-// The data records of a file, read in order.
+// The data records of a file, read in order, a block at a time.
 class Pl4Records {
 public:
+    // Records are taken in blocks of about this many bytes: each item's values of a block are
+    // then written in one run, while the block stays in the cache.
+    static constexpr std::size_t kBlockBytes = 256 * 1024;
+
     explicit Pl4Records(std::size_t values) : values_(values) {}
     virtual ~Pl4Records() = default;
-    // The values of a record after its time.
+    // The values of a record after its time; a record is 1 + Values() floats.
     std::size_t Values() const { return values_; }
-    // The next record's time and values (1 + Values() floats), valid until the next call; null
-    // when the data end before a whole record.
-    virtual const float* Next() = 0;
+    std::size_t Stride() const { return values_ + 1; }
+    // The records of a block: at least 1.
+    std::size_t BlockRecords() const { return std::max<std::size_t>(1, kBlockBytes / (4 * Stride())); }
+    // The next whole records, at most `most` (at least 1) of them, one after another in *records,
+    // valid until the next call; 0 when the data end before a whole record.
+    virtual std::size_t Next(std::size_t most, const float** records) = 0;
+    // Passes over n records; false when the data end first.
+    bool Skip(std::uint64_t n);
+
+protected:
+    // The file's little-endian floats in the machine's order.
+    static void ToNative(float* values, std::size_t n);
 
 private:
     std::size_t values_;

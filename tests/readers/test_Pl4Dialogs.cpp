@@ -144,7 +144,7 @@ TEST_F(Pl4DialogTest, TheFortranRecordDialog) {
 TEST_F(Pl4DialogTest, LongSweepsShowProgress) {
     auto now = std::chrono::steady_clock::time_point{};
     LoadProgress::SetClockForTests([&] {
-        now += std::chrono::milliseconds(400);
+        now += std::chrono::seconds(1);
         return now;
     });
     auto r = Open<NAVOPL4DataFile>(Write("long.pl4", TwoOutputs(20000).Segmented()));
