@@ -6,19 +6,16 @@
 // "MB/s" of the load, "plain_MB/s" of the plain read and "ratio", the load's time over the plain
 // read's (target at most 3 for each layout).
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/LoadBench.h"
 #include "common/FrameServices.h"
-#include "common/RecordFile.h"
 #include "readers/ATPPL4DataFile.h"
 #include "readers/CLoadListsDialog.h"
 #include "readers/DataFileFactory.h"
@@ -33,24 +30,8 @@ namespace {
 constexpr int kVariables = 100;
 constexpr int kSteps = 500'000;
 
-class BenchFiles {
-public:
-    BenchFiles() {
-        char pattern[] = "/tmp/kelm-bench-pl4-XXXXXX";
-        if (::mkdtemp(pattern)) folder_ = pattern;
-    }
-    ~BenchFiles() {
-        std::error_code ignored;
-        if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
-    }
-    std::string Path(const std::string& name) const { return folder_ + "/" + name; }
-
-private:
-    std::string folder_;
-};
-
-BenchFiles& Files() {
-    static BenchFiles files;
+load_bench::BenchFiles& Files() {
+    static load_bench::BenchFiles files("pl4");
     return files;
 }
 
@@ -165,16 +146,6 @@ const std::string& FortranFile(bool segmented) {
     return path;
 }
 
-// The whole file read into memory, the yardstick.
-std::size_t PlainRead(const std::string& path, std::vector<char>& into) {
-    FilePtr f = OpenReadStream(path);
-    if (!f) return 0;
-    std::fseek(f.get(), 0, SEEK_END);
-    into.resize(static_cast<std::size_t>(std::ftell(f.get())));
-    std::fseek(f.get(), 0, SEEK_SET);
-    return std::fread(into.data(), 1, into.size(), f.get());
-}
-
 // Open as the program opens it, then load every variable; the points of the first item.
 std::uint32_t OpenAndLoad(const std::string& path) {
     ScriptedEnvironment env;
@@ -204,25 +175,7 @@ std::uint32_t OpenAndLoad(const std::string& path) {
 }
 
 void LoadVsPlainRead(benchmark::State& state, const std::string& path) {
-    const auto bytes = static_cast<double>(std::filesystem::file_size(path));
-    using Clock = std::chrono::steady_clock;
-    double loadSeconds = 0.0, plainSeconds = 0.0;
-    std::uint32_t points = 0;
-    for (auto _ : state) {
-        auto t0 = Clock::now();
-        points = OpenAndLoad(path);
-        auto t1 = Clock::now();
-        std::vector<char> plain;
-        benchmark::DoNotOptimize(PlainRead(path, plain));
-        auto t2 = Clock::now();
-        loadSeconds += std::chrono::duration<double>(t1 - t0).count();
-        plainSeconds += std::chrono::duration<double>(t2 - t1).count();
-    }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["points"] = points;
-    state.counters["MB/s"] = bytes / 1e6 / (loadSeconds / n);
-    state.counters["plain_MB/s"] = bytes / 1e6 / (plainSeconds / n);
-    state.counters["ratio"] = loadSeconds / plainSeconds;
+    load_bench::LoadVsPlainRead(state, path, "points", [&] { return OpenAndLoad(path); });
 }
 
 void BM_Pl4ByteStreamLoad(benchmark::State& state) { LoadVsPlainRead(state, ByteStreamFile()); }

@@ -226,41 +226,21 @@ unsigned RecordFile::ReadSegment(unsigned char* dest, std::size_t wanted, bool* 
     return lead;
 }
 
-// The data go straight to the caller whenever a whole record (or segment) is wanted; only the
-// first part of one that is not waits in the record buffer.
-int RecordFile::ReadFramedBytes(unsigned char* dest, std::size_t n) {
-    while (n > 0) {
-        if (recordCount_ == 0) {
-            bool consumed = false;
-            const std::size_t length = ReadFramedRecord(dest, n, &consumed);
-            if (length == 0) return -1;
-            if (consumed) {
-                if (dest) dest += length;
-                n -= length;
-                continue;
-            }
-            recordPos_ = 0;
-            recordCount_ = length;
-        }
-        const std::size_t take = std::min(n, recordCount_);
-        if (dest) {
-            std::memcpy(dest, record_.data() + recordPos_, take);
-            dest += take;
-        }
-        recordPos_ += take;
-        recordCount_ -= take;
-        n -= take;
-    }
-    return 1;
+bool RecordFile::ReadPiece(unsigned char* dest, std::size_t wanted, std::size_t* length, bool* consumed) {
+    if (!Segmented()) return (*length = ReadFramedRecord(dest, wanted, consumed)) != 0;
+    const unsigned lead = ReadSegment(dest, wanted, consumed);
+    *length = lead == kContinued ? kContinuedBytes : lead;
+    return lead != kEndOfFile;
 }
 
-int RecordFile::ReadSegmentedBytes(unsigned char* dest, std::size_t n) {
+// The data go straight to the caller whenever a whole record (or segment) is wanted; only the
+// first part of one that is not waits in the record buffer.
+int RecordFile::ReadPieces(unsigned char* dest, std::size_t n) {
     while (n > 0) {
         if (recordCount_ == 0) {
+            std::size_t length = 0;
             bool consumed = false;
-            const unsigned lead = ReadSegment(dest, n, &consumed);
-            if (lead == kEndOfFile) return -1;
-            const std::size_t length = lead == kContinued ? kContinuedBytes : lead;
+            if (!ReadPiece(dest, n, &length, &consumed)) return -1;
             if (consumed) {
                 if (dest) dest += length;
                 n -= length;
@@ -286,7 +266,7 @@ int RecordFile::ReadRecordBytes(void* dest, std::size_t n) {
     if (n == 0) return 1;
     if (ended_ || !file_) return -1;
     auto* out = static_cast<unsigned char*>(dest);
-    const int result = Segmented() ? ReadSegmentedBytes(out, n) : ReadFramedBytes(out, n);
+    const int result = ReadPieces(out, n);
     if (result < 0) ended_ = true;
     return result;
 }

@@ -108,8 +108,10 @@ private:
     std::size_t ReadFramedRecord(unsigned char* dest, std::size_t wanted, bool* consumed);
     // One segment, the same way: its length byte; 130 at the end of the data or on bad framing.
     unsigned ReadSegment(unsigned char* dest, std::size_t wanted, bool* consumed);
-    int ReadFramedBytes(unsigned char* dest, std::size_t n);
-    int ReadSegmentedBytes(unsigned char* dest, std::size_t n);
+    // The next record or segment as those do: false at the end of the data.
+    bool ReadPiece(unsigned char* dest, std::size_t wanted, std::size_t* length, bool* consumed);
+    // n data bytes over records or segments: 1, or -1 when the data end first.
+    int ReadPieces(unsigned char* dest, std::size_t n);
     std::uint64_t CountFramedRecords();
     std::uint64_t CountSegmentedRecords();
     // Whether the file holds at least this many bytes after the read cursor.

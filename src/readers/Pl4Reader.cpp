@@ -143,20 +143,26 @@ std::uint32_t Pl4Reader::Sweep(Pl4Records& records, std::uint32_t n, std::span<W
     return k;
 }
 
+int Pl4Reader::ReadWaveData(Pl4Records* records, std::span<WaveStackObject* const> items,
+                            std::span<const std::uint32_t> places, LoadProgress* progress) {
+    if (!records) return 0;
+    const std::uint32_t n = std::min(LoadRecordCount(), RecordsTheDataCanHold(range.startRecord));
+    EndLoadSweep(Sweep(*records, n, items, places, progress));
+    return 1;
+}
+
 int Pl4Reader::LoadPl4(FrameServices* frame, CLoadPl4Dialog& dialog) {
     CWnd* owner = frame ? frame->GetFrameWindow() : nullptr;
     const auto build = [&](LoadBatch& batch, LoadProgress& progress) {
         const std::vector<Pl4Selection>& chosen = dialog.Selections();
         if (chosen.empty()) return false;
-        const std::uint32_t first = range.startRecord;
-        std::uint32_t n = LoadRecordCount();
-        std::unique_ptr<Pl4Records> records = OpenRecords(first);
+        // Opened before any item is made: when it cannot be, nothing is.
+        std::unique_ptr<Pl4Records> records = OpenRecords(range.startRecord);
         if (!records) {
             MessageBoxFromIds(owner, BEEP_DEFAULT, IDS_LONG_NAME, MB_OK | MB_ICONEXCLAMATION, IDS_ERROR_READING_FILE,
                               FileTitle(Pl4Path()).c_str());
             return false;
         }
-        n = std::min(n, RecordsTheDataCanHold(first));
         std::vector<WaveStackObject*> items;
         std::vector<std::uint32_t> places;
         try {
@@ -169,7 +175,7 @@ int Pl4Reader::LoadPl4(FrameServices* frame, CLoadPl4Dialog& dialog) {
                 items.push_back(batch.Add(std::move(item)));
                 places.push_back(place);
             }
-            EndLoadSweep(Sweep(*records, n, items, places, &progress));
+            ReadWaveData(records.get(), items, places, &progress);
         } catch (const std::bad_alloc&) {
             batch.Clear();
             MessageBoxFromIds(owner, BEEP_DEFAULT, IDS_LONG_NAME, MB_OK | MB_ICONEXCLAMATION, 0);

@@ -101,6 +101,12 @@ protected:
     // file cannot be opened they are left as they were and 0 is returned.
     int RefreshPl4(Stack* stack, std::set<StackObject*>* refreshed);
 
+    // The load's sweep: the range's records from `records` (opened at its start by OpenRecords
+    // before the items were made) into the items, item m taking the value at places[m] - 1. 1, or
+    // 0 with no records.
+    int ReadWaveData(Pl4Records* records, std::span<WaveStackObject* const> items,
+                     std::span<const std::uint32_t> places, LoadProgress* progress = nullptr);
+
     // Fills up to n records into the items (item m takes the value at places[m] - 1): X of the
     // first item is written and shared by all, Y of each; stops at the end of the data and at a
     // time below the one before (the first below 0). Sets each item's point count to the records
