@@ -87,7 +87,7 @@ struct AtpFile {
     }
 };
 
-// The notes' smallest file: BUSAAA (a node voltage) and (BUSAAA)(BUSBBB) (a branch output).
+// A small file: BUSAAA (a node voltage) and (BUSAAA)(BUSBBB) (a branch output).
 inline AtpFile TwoVariables(std::size_t steps) {
     AtpFile f;
     f.nodeNames = {"BUSAAA", "BUSBBB"};
@@ -136,7 +136,7 @@ struct NavoFile {
     std::string Bytes(bool segmented) const { return segmented ? Segmented() : Framed(); }
 };
 
-// The notes' smallest file: BUS1 (a node voltage) and (BUS1  )(BUS2  ) (a branch output).
+// A small file: BUS1 (a node voltage) and (BUS1  )(BUS2  ) (a branch output).
 inline NavoFile TwoOutputs(std::size_t steps) {
     NavoFile f;
     f.nodeNames = {"", "BUS1", "BUS2"};

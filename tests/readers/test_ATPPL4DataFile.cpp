@@ -195,8 +195,7 @@ TEST_F(AtpTest, RangesAndTheirMessages) {
     EXPECT_FLOAT_EQ(a->x->displayScale, 1e6f);
     EXPECT_EQ(r->range.rangeSize, 5u);
 
-    // The next load's dialog starts from the range entered; the item on the stack is grey, and
-    // an end below the start reads from the start (nothing).
+    // The next load's dialog starts from the range entered; the item on the stack is grey.
     env.dialogs.Expect("CLoadATPPL4Dialog", [&](ScriptedDialog& d) {
         EXPECT_EQ(d.Text(CLoadListsDialog::IDC_START_RECORD), "3");
         EXPECT_EQ(d.Text(CLoadListsDialog::IDC_END_RECORD), "7");

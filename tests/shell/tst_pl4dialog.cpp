@@ -56,10 +56,6 @@ std::string AtpFile() {
     return out;
 }
 
-void ClickRow(QListWidget* list, int row) {
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
-}
-
 void Retype(QLineEdit* edit, const QString& text) {
     edit->setFocus();
     edit->selectAll();
