@@ -4,6 +4,7 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <stdlib.h>
 
 #include <chrono>
@@ -47,7 +48,8 @@ inline std::size_t PlainRead(const std::string& path, std::vector<char>& into) {
 
 // Times `load` (which gives the rows or points it read) against a plain read of `data`, in the
 // same iterations. Counters: "MB/s" of the load, "plain_MB/s" of the plain read, "ratio" of their
-// times, and the count under its name.
+// times, and the count under its name. The memory either of them freed goes back to the system
+// before the other starts, so neither runs on pages the other has touched.
 inline void LoadVsPlainRead(benchmark::State& state, const std::string& data, const char* countName,
                             const std::function<std::uint32_t()>& load) {
     const auto bytes = static_cast<double>(std::filesystem::file_size(data));
@@ -55,14 +57,19 @@ inline void LoadVsPlainRead(benchmark::State& state, const std::string& data, co
     double loadSeconds = 0.0, plainSeconds = 0.0;
     std::uint32_t count = 0;
     for (auto _ : state) {
+        ::malloc_trim(0);
         auto t0 = Clock::now();
         count = load();
         auto t1 = Clock::now();
-        std::vector<char> plain;
-        benchmark::DoNotOptimize(PlainRead(data, plain));
+        ::malloc_trim(0);
         auto t2 = Clock::now();
+        {
+            std::vector<char> plain;
+            benchmark::DoNotOptimize(PlainRead(data, plain));
+        }
+        auto t3 = Clock::now();
         loadSeconds += std::chrono::duration<double>(t1 - t0).count();
-        plainSeconds += std::chrono::duration<double>(t2 - t1).count();
+        plainSeconds += std::chrono::duration<double>(t3 - t2).count();
     }
     const double n = static_cast<double>(state.iterations());
     state.counters[countName] = count;
