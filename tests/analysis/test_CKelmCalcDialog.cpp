@@ -198,7 +198,7 @@ TEST_F(CalcTest, ExitWithoutAResultAsksFirst) {
     EXPECT_EQ(env.ui.messages.size(), 2u);
 }
 
-TEST_F(CalcTest, ResultTagsAndOperationsStillToCome) {
+TEST_F(CalcTest, ResultTagsAndRefusals) {
     AddWave("Va", "", {0, 1, 2}, {1, 2, 3});
     Run([&](ScriptedDialog& d) {
         SelectOperation(d, CALC_FFT);
@@ -216,11 +216,6 @@ TEST_F(CalcTest, ResultTagsAndOperationsStillToCome) {
         // A double click runs it anyway and meets the item's refusal.
         env.ui.QueueAnswer(IDOK);
         d.DoubleClickRow(Calc::IDC_OPERATIONS, CALC_IDFT - CALC_FIRST);
-        ExpectLastMessage("Requested operation not supported for this object type.", "KELM", kExclamation);
-        // The operations KELM does not compute yet say so.
-        SelectOperation(d, CALC_AUTO_CORRELATION);
-        env.ui.QueueAnswer(IDOK);
-        d.Click(Calc::IDC_DO);
         ExpectLastMessage("Requested operation not supported for this object type.", "KELM", kExclamation);
 
         // Options of an operation without any.
