@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "platform/Numbers.h"
@@ -199,11 +200,26 @@ std::unique_ptr<StackObject> WaveStackObject::CrossCorrelation(const StackObject
     });
 }
 
-std::unique_ptr<StackObject> WaveStackObject::TransferFunction(const StackObject* other) const {
+namespace {
+
+// The item `make` builds (it runs UpdateRanges) from the responses of a with the other; null after
+// a refusal.
+template <class Make>
+std::unique_ptr<StackObject> ResponseItem(const PlotableStackObject& a, const StackObject* other, Make make) {
     const PlotableStackObject* b = SecondOperand(other);
-    if (!b || !ConfirmLongCorrelation(pointCount)) return nullptr;
+    if (!b || !ConfirmLongCorrelation(a.pointCount)) return nullptr;
     try {
-        const Response response(*this, *b);
+        return make(Response(a, *b));
+    } catch (const std::bad_alloc&) {
+        ShowNotEnoughMemory();
+        return nullptr;
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<StackObject> WaveStackObject::TransferFunction(const StackObject* other) const {
+    return ResponseItem(*this, other, [](const Response& response) {
         auto scan = std::make_unique<ScanStackObject>(std::uint32_t(response.count), UNIT_OHMS);
         float* f = scan->x.Mutable().Values();
         float* magnitude = scan->y.Mutable().Values();
@@ -215,18 +231,12 @@ std::unique_ptr<StackObject> WaveStackObject::TransferFunction(const StackObject
             angle[k] = float(ComplexPhase(Complex{re, im}));
         }
         scan->UpdateRanges();
-        return scan;
-    } catch (const std::bad_alloc&) {
-        ShowNotEnoughMemory();
-        return nullptr;
-    }
+        return std::unique_ptr<StackObject>(std::move(scan));
+    });
 }
 
 std::unique_ptr<StackObject> WaveStackObject::CoherenceFunction(const StackObject* other) const {
-    const PlotableStackObject* b = SecondOperand(other);
-    if (!b || !ConfirmLongCorrelation(pointCount)) return nullptr;
-    try {
-        const Response response(*this, *b);
+    return ResponseItem(*this, other, [](const Response& response) {
         auto trend = std::make_unique<TrendStackObject>(std::uint32_t(response.count), UNIT_HERTZ, UNIT_MAGNITUDE);
         float* f = trend->x.Mutable().Values();
         float* magnitude = trend->y.Mutable().Values();
@@ -235,9 +245,6 @@ std::unique_ptr<StackObject> WaveStackObject::CoherenceFunction(const StackObjec
             magnitude[k] = Magnitude(response.coherenceRe[k], response.coherenceIm[k]);
         }
         trend->UpdateRanges();
-        return trend;
-    } catch (const std::bad_alloc&) {
-        ShowNotEnoughMemory();
-        return nullptr;
-    }
+        return std::unique_ptr<StackObject>(std::move(trend));
+    });
 }

@@ -74,15 +74,6 @@ void StoreLine(double sumCos, double sumSin, long N, float* real, float* imagina
     *imaginary = float(-sumSin / n);
 }
 
-// Why a DFT run cannot go on (its message shown), or the sizes it runs with.
-struct DftRun {
-    std::size_t first = 0;  // s: the first sample analysed
-    std::size_t last = 0;   // the window's last sample
-    long cycles = 1;
-    float df = 0.0f;
-    std::size_t lines = 0;
-};
-
 }  // namespace
 
 double TruncWhole(double q) { return std::trunc(q + std::fabs(q) * kFloatOperandsRounding); }
@@ -173,16 +164,15 @@ std::unique_ptr<StackObject> WaveStackObject::Dft(DftParams& params) const {
         ShowOperationMessage(kFftCaption, kFftNoTimeStepText);
         return nullptr;
     }
-    DftRun run;
     // The first sample at or after the start; the first of all when none is.
     const auto at = std::find_if(xs.begin(), xs.begin() + std::ptrdiff_t(n),
                                  [&](float v) { return v >= params.start; });
-    run.first = at == xs.begin() + std::ptrdiff_t(n) ? 0 : std::size_t(at - xs.begin());
-    const long count = long(n - run.first);
+    const std::size_t first = at == xs.begin() + std::ptrdiff_t(n) ? 0 : std::size_t(at - xs.begin());
+    const long count = long(n - first);
     try {
         if (params.findFundamental) {
             float f0;
-            FindFundamentalFrequency(xs.data() + run.first, ys.data() + run.first, count, &f0);
+            FindFundamentalFrequency(xs.data() + first, ys.data() + first, count, &f0);
             params.fundamental = f0;
         }
         const double f0 = params.fundamental;
@@ -194,22 +184,21 @@ std::unique_ptr<StackObject> WaveStackObject::Dft(DftParams& params) const {
             ShowOperationMessageById(IDS_FFT_INVALID_CYCLES);
             return nullptr;
         }
-        run.cycles = std::abs(long(params.cycles));
+        long cycles = std::abs(long(params.cycles));
         if (params.cycles < 0) {
             const double c = std::trunc(double(count) * f0 * double(dt) + 0.5);
-            run.cycles = !(c >= 1.0) ? 1 : c > double(kMaxCycles) ? kMaxCycles : long(c);
-            params.cycles = std::int16_t(run.cycles);
+            cycles = !(c >= 1.0) ? 1 : c > double(kMaxCycles) ? kMaxCycles : long(c);
+            params.cycles = std::int16_t(cycles);
         }
-        run.df = float(f0 / double(run.cycles));
+        const float df = float(f0 / double(cycles));
         // The window's last sample, counted from the first X: one period from the start.
-        const double last =
-            TruncWhole((1.0 / double(run.df) + double(params.start) - double(xs[0]) - double(dt)) / double(dt));
-        if (!(last >= 0.0) || last > double(n - 1)) {
+        const double end =
+            TruncWhole((1.0 / double(df) + double(params.start) - double(xs[0]) - double(dt)) / double(dt));
+        std::size_t last = n - 1;
+        if (!(end >= 0.0) || end > double(n - 1))
             ShowOperationMessage(kFftWarningCaption, kDftTooFewPointsText);
-            run.last = n - 1;
-        } else {
-            run.last = std::size_t(last);
-        }
+        else
+            last = std::size_t(end);
         if (params.type == 1 && !(params.step > 0.0f)) {
             ShowOperationMessage(kFftCaption, kDftInvalidStepText);
             return nullptr;
@@ -219,42 +208,42 @@ std::unique_ptr<StackObject> WaveStackObject::Dft(DftParams& params) const {
             return nullptr;
         }
         // A window shorter than one sample.
-        if (run.last < run.first) {
+        if (last < first) {
             ShowOperationMessage(kFftCaption, kDftNoSamplesText);
             return nullptr;
         }
         // No harmonics at all (a negative last harmonic) leaves no lines.
-        const long long lines = (long long)params.lastHarmonic * run.cycles + 1;
+        const long long lines = (long long)params.lastHarmonic * cycles + 1;
         if (lines > (long long)kMaxDerivedPoints) {
             ShowNotEnoughMemory();
             return nullptr;
         }
-        run.lines = lines > 0 ? std::size_t(lines) : 0;
+        const std::size_t lineCount = lines > 0 ? std::size_t(lines) : 0;
 
-        const long N = long(run.last - run.first + 1);
-        std::vector<float> samples(ys.begin() + std::ptrdiff_t(run.first), ys.begin() + std::ptrdiff_t(run.last) + 1);
+        const long N = long(last - first + 1);
+        std::vector<float> samples(ys.begin() + std::ptrdiff_t(first), ys.begin() + std::ptrdiff_t(last) + 1);
         const double w = ApplyWindow(samples.data(), N, params.window);
         const double rms = Rms(samples.data(), samples.size());
-        const auto L = long(run.lines);
-        std::vector<float> re(run.lines), im(run.lines);
-        DftRange(samples.data(), N, dt, L, float(kTwoPi * double(run.df)), re.data(), im.data());
+        const auto L = long(lineCount);
+        std::vector<float> re(lineCount), im(lineCount);
+        DftRange(samples.data(), N, dt, L, float(kTwoPi * double(df)), re.data(), im.data());
 
         DataVector f = DataVector::Unwritten(std::uint32_t(L)), m = DataVector::Unwritten(std::uint32_t(L)),
                    ph = DataVector::Unwritten(std::uint32_t(L));
         for (long j = 0; j < L; ++j) {
             const double a = std::sqrt(double(re[j]) * double(re[j]) + double(im[j]) * double(im[j]));
-            f.Values()[j] = float(double(j) * double(run.df));
+            f.Values()[j] = float(double(j) * double(df));
             // Line 0 the mean value, the others rms values.
             m.Values()[j] = float(j == 0 ? a / w : a * kSqrt2 / w);
             ph.Values()[j] = re[j] == 0.0f && im[j] == 0.0f ? 0.0f : float(std::atan2(double(im[j]), double(re[j])));
         }
         auto spectrum = std::make_unique<SpectrumStackObject>(std::uint32_t(L), axes[1].unitId, std::move(f),
                                                               std::move(m), std::move(ph));
-        spectrum->lineSpacing = run.df;
+        spectrum->lineSpacing = df;
         spectrum->rms = float(rms);
         spectrum->fundamentalFrequency = params.fundamental;
         spectrum->peak = y ? std::max(std::fabs(y->minimum), std::fabs(y->maximum)) : 0.0f;
-        spectrum->fundamentalIndex = std::int32_t(std::trunc(double(params.fundamental) / double(run.df) + 0.5));
+        spectrum->fundamentalIndex = std::int32_t(std::trunc(double(params.fundamental) / double(df) + 0.5));
         spectrum->UpdateRanges();
         return spectrum;
     } catch (const std::bad_alloc&) {

@@ -131,6 +131,13 @@ void PlotableStackObject::InitEmpty(std::uint32_t kindCode, std::uint32_t vector
     MakeEmpty();
 }
 
+void PlotableStackObject::AllocateZeros(std::uint32_t n, bool withY2) {
+    pointCount = n;
+    x = DataVector(n);
+    y = DataVector(n);
+    if (withY2) y2 = DataVector(n);
+}
+
 void PlotableStackObject::UpdateRanges() {
     for (CopyOnWrite<DataVector>* v : {&x, &y, &y2}) {
         if (!*v) continue;

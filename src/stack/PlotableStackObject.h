@@ -165,6 +165,8 @@ protected:
     // The start of every kind's Init: the kind and its vector count; no points, vectors, time
     // stamps, comments or summary.
     void InitEmpty(std::uint32_t kindCode, std::uint32_t vectors);
+    // The sized constructors' vectors: n points of zeros in X and Y, and in Y2 when asked.
+    void AllocateZeros(std::uint32_t n, bool withY2);
     // Whether this kind's summary sums Y (SumVector): UpdateRanges then takes the sums in its pass
     // over Y.
     virtual bool SummarySumsY() const { return false; }

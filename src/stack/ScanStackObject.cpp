@@ -4,11 +4,8 @@
 
 ScanStackObject::ScanStackObject(std::uint32_t n, std::uint16_t yUnitId) {
     Init();
-    pointCount = n;
+    AllocateZeros(n, true);
     axes[1].unitId = yUnitId;
-    x = DataVector(n);
-    y = DataVector(n);
-    y2 = DataVector(n);
 }
 
 void ScanStackObject::Init() {

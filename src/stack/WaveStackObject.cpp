@@ -9,11 +9,8 @@
 
 WaveStackObject::WaveStackObject(std::uint32_t n, std::uint16_t yUnitId) {
     Init();
-    pointCount = n;
+    AllocateZeros(n, true);
     axes[1].unitId = yUnitId;
-    x = DataVector(n);
-    y = DataVector(n);
-    y2 = DataVector(n);
 }
 
 void WaveStackObject::Init() {

@@ -11,8 +11,6 @@
 #include <vector>
 
 #include "GraphTestSupport.h"
-#include "chart/RecordingChart.h"
-#include "graph/CGraphView.h"
 #include "platform/Numbers.h"
 #include "stack/ScanStackObject.h"
 #include "stack/TrendStackObject.h"
@@ -23,22 +21,9 @@ using namespace graphtest;
 
 namespace {
 
-using Items = std::vector<StackObject*>;
 constexpr double kPi = std::numbers::pi;
 
-struct Graph {
-    CGraphDoc doc;
-    RecordingChart chart;
-    CGraphView view{&doc, &chart};
-    ChartPropertyStore& Store() { return chart.Store(); }
-    std::vector<std::string> Lines() {
-        auto v = Store().Texts(CHART_TOP_LINES);
-        return {v.begin(), v.end()};
-    }
-    void Show(std::uint32_t xChoice, std::uint32_t yChoice, StackObject* item) {
-        doc.Setup(LAYOUT_SUPERIMPOSE, xChoice, yChoice, false, false, false, false, Items{item});
-    }
-};
+using Graph = RecordedGraph;
 
 // 0.2 s at 5000 Hz of 300 Hz and 700 Hz tones, in volts.
 std::unique_ptr<WaveStackObject> Tones(double scale) {

@@ -1,5 +1,5 @@
-// Items' pieces built in tests: a finished vector of given values, a sampled waveform, and an
-// item's summary of its kind.
+// Items' pieces built in tests: a finished vector of given values, an item of given values, a
+// sampled waveform, an item's summary of its kind, and a call of any slot.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -21,6 +21,23 @@ inline DataVector VectorOf(const std::vector<float>& values) {
     std::copy(values.begin(), values.end(), v.Values());
     FinishDataVector(v, std::uint32_t(values.size()));
     return v;
+}
+
+// An item of the kind holding the values (Y2 too when given, with the vector count 3), its
+// ranges updated.
+template <class Kind>
+std::unique_ptr<Kind> Plotted(const std::vector<float>& x, const std::vector<float>& y,
+                              const std::vector<float>& y2 = {}) {
+    auto item = std::make_unique<Kind>();
+    item->pointCount = std::uint32_t(x.size());
+    item->x = VectorOf(x);
+    item->y = VectorOf(y);
+    if (!y2.empty()) {
+        item->y2 = VectorOf(y2);
+        item->vectorCount = 3;
+    }
+    item->UpdateRanges();
+    return item;
 }
 
 // n samples in volts at x[i] = f32(x0 + i dt), y[i] = f32(f(x[i])).

@@ -20,22 +20,9 @@ namespace {
 
 using Floats = std::vector<float>;
 using stacktest::CallSlot;
+using stacktest::Plotted;
 constexpr double kPi = std::numbers::pi;
 const char* const kNotSupported = "Requested operation not supported for this object type.";
-
-template <class Kind>
-std::unique_ptr<Kind> Item(const Floats& x, const Floats& y, const Floats& y2 = {}) {
-    auto item = std::make_unique<Kind>();
-    item->pointCount = std::uint32_t(x.size());
-    item->x = stacktest::VectorOf(x);
-    item->y = stacktest::VectorOf(y);
-    if (!y2.empty()) {
-        item->y2 = stacktest::VectorOf(y2);
-        item->vectorCount = 3;
-    }
-    item->UpdateRanges();
-    return item;
-}
 
 Floats ValuesOf(const CopyOnWrite<DataVector>& v) { return v ? Floats(v->values.begin(), v->values.end()) : Floats(); }
 
@@ -103,7 +90,7 @@ TEST_F(ScanXYTest, Defaults) {
 
     // An XY item sets its kind and vector count only; units and prefixes stay as the base leaves
     // them, and values show unscaled.
-    auto xy = Item<XYStackObject>({1, 2}, {3, 4});
+    auto xy = Plotted<XYStackObject>({1, 2}, {3, 4});
     EXPECT_EQ(xy->GetKind(), KIND_XY);
     EXPECT_EQ(XYStackObject().vectorCount, 2u);
     for (int a = 0; a < 3; ++a) {
@@ -118,7 +105,7 @@ TEST_F(ScanXYTest, Defaults) {
 }
 
 TEST_F(ScanXYTest, ScanSummaryIsTheStoredRange) {
-    auto scan = Item<ScanStackObject>({10, 20, 30}, {2, 8, 5}, {0, 0, 0});
+    auto scan = Plotted<ScanStackObject>({10, 20, 30}, {2, 8, 5}, {0, 0, 0});
     struct Case {
         const char* name;
         std::function<void(ScanStackObject&)> change;
@@ -149,20 +136,20 @@ TEST_F(ScanXYTest, ScanSummaryIsTheStoredRange) {
 }
 
 TEST_F(ScanXYTest, EachKindAnswersItsSlots) {
-    auto scan = Item<ScanStackObject>({0, 10, 20}, {1, 2, 3}, {0, 0.5f, 1});
+    auto scan = Plotted<ScanStackObject>({0, 10, 20}, {1, 2, 3}, {0, 0.5f, 1});
     ExpectSlots(*scan, *scan, {1, 2, 3, 4, 5, 6, 14, 15, 16, 17, 18, 29, 30, 31, 32}, KIND_SCAN);
     const std::set<int> xySlots = {1, 2, 3, 4, 5, 6, 13, 14, 15, 16, 17, 18, 19, 29, 30, 31, 32};
-    auto real = Item<XYStackObject>({0, 1, 2}, {1, 2, 3});
+    auto real = Plotted<XYStackObject>({0, 1, 2}, {1, 2, 3});
     ExpectSlots(*real, *real, xySlots, KIND_XY);
-    auto polar = Item<XYStackObject>({0, 1, 2}, {1, 2, 3}, {0, 0.5f, 1});
+    auto polar = Plotted<XYStackObject>({0, 1, 2}, {1, 2, 3}, {0, 0.5f, 1});
     ExpectSlots(*polar, *polar, xySlots, KIND_XY);
 }
 
 TEST_F(ScanXYTest, ScansOnTwoGridsAddOnTheMergedOne) {
     // 1 at 0 rad on 0, 10, 20 Hz plus 1 at pi/2 rad on 5 and 15 Hz: outside its grid the second
     // reads 0; inside, its interpolated magnitude and angle.
-    auto a = Item<ScanStackObject>({0, 10, 20}, {1, 1, 1}, {0, 0, 0});
-    auto b = Item<ScanStackObject>({5, 15}, {1, 1}, {float(kPi / 2), float(kPi / 2)});
+    auto a = Plotted<ScanStackObject>({0, 10, 20}, {1, 1, 1}, {0, 0, 0});
+    auto b = Plotted<ScanStackObject>({5, 15}, {1, 1}, {float(kPi / 2), float(kPi / 2)});
     auto sum = a->Add(b.get(), 1, 0);
     ASSERT_NE(sum, nullptr);
     const PlotableStackObject& s = Plotted(sum);
@@ -176,8 +163,8 @@ TEST_F(ScanXYTest, ScansOnTwoGridsAddOnTheMergedOne) {
 }
 
 TEST_F(ScanXYTest, XYArithmeticFollowsTheFirstItemsY2) {
-    auto real = Item<XYStackObject>({0, 1}, {1, 2});
-    auto polar = Item<XYStackObject>({0, 1}, {1, 2}, {float(kPi / 2), 0});
+    auto real = Plotted<XYStackObject>({0, 1}, {1, 2});
+    auto polar = Plotted<XYStackObject>({0, 1}, {1, 2}, {float(kPi / 2), 0});
     struct Case {
         const char* name;
         const XYStackObject* a;
@@ -209,8 +196,8 @@ TEST_F(ScanXYTest, XYArithmeticFollowsTheFirstItemsY2) {
 
 TEST_F(ScanXYTest, XYIntegralAndCombine) {
     // Steps of 1 (2 points or fewer integrate with dx 1): the running trapezoids.
-    auto real = Item<XYStackObject>({0, 1, 2, 3}, {1, 3, 5, 7});
-    auto polar = Item<XYStackObject>({0, 1, 2, 3}, {1, 3, 5, 7}, {2, 2, 2, 2});
+    auto real = Plotted<XYStackObject>({0, 1, 2, 3}, {1, 3, 5, 7});
+    auto polar = Plotted<XYStackObject>({0, 1, 2, 3}, {1, 3, 5, 7}, {2, 2, 2, 2});
     auto ri = real->Integrate(), pi = polar->Integrate();
     ASSERT_NE(ri, nullptr);
     ASSERT_NE(pi, nullptr);
@@ -221,7 +208,7 @@ TEST_F(ScanXYTest, XYIntegralAndCombine) {
 
     // X-Y Combine: this item's Y against the other's, with their Y units.
     real->axes[1].unitId = UNIT_VOLTS;
-    auto other = Item<XYStackObject>({0, 1, 2, 3}, {4, 3, 2, 1});
+    auto other = Plotted<XYStackObject>({0, 1, 2, 3}, {4, 3, 2, 1});
     other->axes[1].unitId = UNIT_AMPS;
     auto combined = real->XYCombine(other.get());
     ASSERT_NE(combined, nullptr);
@@ -234,7 +221,7 @@ TEST_F(ScanXYTest, XYIntegralAndCombine) {
 
 TEST_F(ScanXYTest, OnTheStackAnXYItemHasNoSummary) {
     Stack stack;
-    auto xy = Item<XYStackObject>({0, 1}, {2, 3});
+    auto xy = Plotted<XYStackObject>({0, 1}, {2, 3});
     xy->SetIdentity("", "DERIVED", "IV", "", "", "", TAG_XY);
     StackObject* kept = nullptr;
     stack.AddItem(std::move(xy), true, &kept);

@@ -57,18 +57,6 @@ protected:
         return v;
     }
 
-    template <class Kind>
-    static std::unique_ptr<Kind> Plotted(const Floats& x, const Floats& y) {
-        auto item = std::make_unique<Kind>();
-        item->pointCount = std::uint32_t(x.size());
-        item->x = DataVector(item->pointCount);
-        item->y = DataVector(item->pointCount);
-        item->x.Mutable().values = x;
-        item->y.Mutable().values = y;
-        item->UpdateRanges();
-        return item;
-    }
-
     // Shows one message and answers it; the text it had.
     std::string OneMessage(const std::function<void()>& action) {
         env.ui.QueueAnswer(IDOK);
@@ -165,6 +153,7 @@ TEST_F(StatisticalItemsTest, AVariableHoldsItsOwnCopiesOfNamesAndTimes) {
 }
 
 using stacktest::CallSlot;
+using stacktest::Plotted;
 
 TEST_F(StatisticalItemsTest, EachKindAnswersItsOwnSlotsAndRefusesTheRest) {
     struct Row {
