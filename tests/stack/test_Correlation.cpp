@@ -104,6 +104,8 @@ TEST_F(CorrelationTest, CrossCorrelationLagsFromTheFirstSample) {
         {"from 5 s", {5, 6, 7}, {1, 2, 3}, {4, 5, 6}, {-2, -1, 0, 1, 2}, {6, 15.5f, 21, 14.5f, 3}},
         // A shorter second item reads as zeros past its end.
         {"short other", {0, 1, 2}, {1, 2, 3}, {4, 5}, {-2, -1, 0, 1, 2}, {6, 15.5f, 12, 2.5f, 0}},
+        // Two points or fewer have no (x[2] - x[0]) / 2: the spacing is 1.
+        {"two points", {0, 0.5f}, {1, 2}, {3, 4}, {-0.5f, 0, 0.5f}, {3, 5.5f, 2}},
         {"one point", {3}, {2}, {4}, {0}, {8}},
         {"no points", {}, {}, {4}, {}, {}},
     };
