@@ -6,13 +6,20 @@ namespace {
 
 constexpr std::size_t kBufferBytes = std::size_t(1) << 20;
 
+// %G writes what %g does with its letters in upper case ("1E+06", "INF", "NAN").
+void ToUpper(char* begin, char* end) {
+    for (char* c = begin; c != end; ++c)
+        if (*c >= 'a' && *c <= 'z') *c = char(*c - 'a' + 'A');
+}
+
 }  // namespace
 
-std::string FormatG(double value, int precision) {
+std::string FormatG(double value, int precision, bool upper) {
     // to_chars with a precision is printf's %g in the C locale.
     char text[64];
     auto [end, ec] = std::to_chars(text, text + sizeof text, value, std::chars_format::general, precision);
     if (ec != std::errc()) return {};
+    if (upper) ToUpper(text, end);
     return std::string(text, end);
 }
 
@@ -48,16 +55,17 @@ void ExportFile::PutInt(std::int64_t value) {
     used_ = std::size_t(result.ptr - buffer_.data());
 }
 
-void ExportFile::PutG(double value, int precision) {
+void ExportFile::PutG(double value, int precision, bool upper) {
     // The longest %.17g text of a double is 24 characters.
     if (buffer_.size() - used_ < 32) Drain(32);
     if (failed_) return;
-    auto result = std::to_chars(buffer_.data() + used_, buffer_.data() + buffer_.size(), value,
-                                std::chars_format::general, precision);
+    char* begin = buffer_.data() + used_;
+    auto result = std::to_chars(begin, buffer_.data() + buffer_.size(), value, std::chars_format::general, precision);
     if (result.ec != std::errc()) {
         failed_ = true;
         return;
     }
+    if (upper) ToUpper(begin, result.ptr);
     used_ = std::size_t(result.ptr - buffer_.data());
 }
 
