@@ -176,7 +176,8 @@ int CTableSimpleDoc::ExportText(const std::string& path, std::string_view separa
         }
         for (std::uint32_t c = 0; c < columns; ++c) {
             if (c > 0) out.Put(separator);
-            if (!grid_.IsEmpty(r, c)) out.PutG(grid_.Value(r, c), 6, true);
+            double value;
+            if (grid_.Cell(r, c, value)) out.PutG(value, 6, true);
         }
         out.PutCrLf();
     }

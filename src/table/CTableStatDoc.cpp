@@ -89,7 +89,8 @@ int CTableStatDoc::ExportText(const std::string& path, std::string_view separato
         PutTableField(out, grid_.RowName(r, 1), separator);
         for (std::uint32_t c = 0; c < kValueColumns; ++c) {
             out.Put(separator);
-            if (!grid_.IsEmpty(r, c)) out.PutG(grid_.Value(r, c), 6, true);
+            double value;
+            if (grid_.Cell(r, c, value)) out.PutG(value, 6, true);
         }
         out.PutCrLf();
     }

@@ -93,6 +93,20 @@ double TableGrid::Value(std::uint32_t row, std::uint32_t column) const {
     return b->values[cell];
 }
 
+bool TableGrid::Cell(std::uint32_t row, std::uint32_t column, double& value) const {
+    const Block* b = column < columns_ ? Find(row) : nullptr;
+    if (!b) return false;
+    const std::size_t i = row - b->first;
+    if (!b->dense) {
+        value = b->series[column].At(i);
+        return true;
+    }
+    const std::size_t cell = i * columns_ + column;
+    if (!b->empty.empty() && b->empty[cell]) return false;
+    value = b->values[cell];
+    return true;
+}
+
 bool TableGrid::IsEmpty(std::uint32_t row, std::uint32_t column) const {
     const Block* b = column < columns_ ? Find(row) : nullptr;
     if (!b || !b->dense || b->empty.empty()) return false;

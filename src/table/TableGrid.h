@@ -55,6 +55,8 @@ public:
     double Value(std::uint32_t row, std::uint32_t column) const;
     // A cell left without a number: shown and exported as nothing.
     bool IsEmpty(std::uint32_t row, std::uint32_t column) const;
+    // The cell's number; false (value untouched) for an empty cell and outside the table.
+    bool Cell(std::uint32_t row, std::uint32_t column, double& value) const;
     // Rows written one by one only; nothing outside them.
     void SetValue(std::uint32_t row, std::uint32_t column, double value);
     void SetEmpty(std::uint32_t row, std::uint32_t column);

@@ -25,8 +25,9 @@ std::string TableGridCells::Text(int row, int col) const {
     const std::uint32_t r = std::uint32_t(row - firstRow_);
     if (col <= nameColumns_) return table_.RowName(r, col - 1);
     const std::uint32_t c = std::uint32_t(col - 1 - nameColumns_);
-    if (r >= table_.RowCount() || c >= table_.ColumnCount() || table_.IsEmpty(r, c)) return {};
-    return FormatTableCell(table_.Value(r, c), c < forms_.size() ? forms_[c] : TableCellForm::Number);
+    double value;
+    if (!table_.Cell(r, c, value)) return {};
+    return FormatTableCell(value, c < forms_.size() ? forms_[c] : TableCellForm::Number);
 }
 
 int TableGridCells::Alignment(int row, int col) const {
