@@ -5,12 +5,10 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cmath>
 #include <filesystem>
-#include <memory>
 #include <string>
-#include <vector>
 
+#include "BenchWaves.h"
 #include "shell/GridView.h"
 #include "stack/WaveStackObject.h"
 #include "support/ScriptedUi.h"
@@ -23,32 +21,10 @@ namespace {
 constexpr std::uint32_t kPoints = 2'500'000;
 constexpr int kItems = 4;
 
-struct PointSet {
-    std::vector<std::unique_ptr<WaveStackObject>> owned;
-    std::vector<StackObject*> items;
-    std::filesystem::path dir;
-    PointSet() {
-        dir = std::filesystem::temp_directory_path() / "kelm-bench-table";
-        std::filesystem::create_directories(dir);
-        for (int i = 0; i < kItems; ++i) {
-            auto item = std::make_unique<WaveStackObject>(kPoints, UNIT_VOLTS);
-            item->SetIdentity("/bench/fault.cfg", "fault", "V" + std::to_string(i), "", "", "", "WAVE");
-            float* x = item->x.Mutable().Values();
-            float* y = item->y.Mutable().Values();
-            for (std::uint32_t k = 0; k < kPoints; ++k) {
-                x[k] = float(k) * 1e-4f;
-                y[k] = float(1000.0 * std::sin(0.0314 * k + i));
-            }
-            item->UpdateRanges();
-            items.push_back(item.get());
-            owned.push_back(std::move(item));
-        }
-    }
-    ~PointSet() { std::filesystem::remove_all(dir); }
-};
+using PointSet = BenchWaves;
 
 PointSet& Set() {
-    static PointSet set;
+    static PointSet set(kItems, kPoints, "kelm-bench-table");
     return set;
 }
 

@@ -4,14 +4,12 @@
 #include <QChildEvent>
 #include <QFocusEvent>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QResizeEvent>
 
 #include "app/DocTemplate.h"
-#include "platform/BusyGate.h"
 #include "shell/MdiWindowHost.h"
+#include "shell/PrintDialogs.h"
 #include "shell/chart/ChartWidget.h"
 
 GraphWindow::GraphWindow(CGraphView& view, QWidget* parent) : QWidget(parent), view_(&view), engine_(this) {
@@ -86,21 +84,7 @@ bool GraphWindow::PrintTo(QPrinter& printer) {
 
 bool GraphWindow::PrintView(bool preview) {
     if (!view_) return false;
-    BusyScope busy;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(windowTitle());
-    if (preview) {
-        QPrintPreviewDialog dialog(&printer, this);
-        bool printed = false;
-        connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [&](QPrinter* target) {
-            if (target) printed = PrintTo(*target);
-        });
-        dialog.exec();
-        return printed;
-    }
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted) return false;
-    return PrintTo(printer);
+    return PrintWithDialogs(this, preview, [this](QPrinter& printer) { return PrintTo(printer); });
 }
 
 void RegisterGraphWindows(MdiWindowHost& host) {

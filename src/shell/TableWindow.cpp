@@ -1,20 +1,18 @@
 #include "shell/TableWindow.h"
 
 #include <QApplication>
-#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QResizeEvent>
 
 #include <algorithm>
 
 #include "app/DocTemplate.h"
-#include "platform/BusyGate.h"
+#include "platform/Ui.h"
 #include "shell/GridView.h"
 #include "shell/MdiWindowHost.h"
+#include "shell/PrintDialogs.h"
 #include "shell/ShellSupport.h"
 
 namespace {
@@ -108,11 +106,6 @@ void TableWindow::resizeEvent(QResizeEvent* event) {
     if (view_) view_->OnSize(width(), height());
 }
 
-void TableWindow::focusInEvent(QFocusEvent* event) {
-    QWidget::focusInEvent(event);
-    if (grid_) grid_->setFocus(event->reason());
-}
-
 void TableWindow::MoveGrid(int x, int y, int cx, int cy) {
     if (grid_) grid_->setGeometry(x, y, std::max(cx, 0), std::max(cy, 0));
 }
@@ -130,6 +123,8 @@ QFont TableWindow::PrintFont(bool bold) {
 
 bool TableWindow::PrintTo(QPrinter& printer) {
     if (!view_) return false;
+    // Every cell of a long table is measured before the first page.
+    WaitCursor wait;
     QPainter painter;
     if (!painter.begin(&printer)) return false;
     const QFont normal = PrintFont(false), bold = PrintFont(true);
@@ -151,21 +146,7 @@ bool TableWindow::PrintTo(QPrinter& printer) {
 
 bool TableWindow::PrintView(bool preview) {
     if (!view_) return false;
-    BusyScope busy;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(windowTitle());
-    if (preview) {
-        QPrintPreviewDialog dialog(&printer, this);
-        bool printed = false;
-        connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [&](QPrinter* target) {
-            if (target) printed = PrintTo(*target);
-        });
-        dialog.exec();
-        return printed;
-    }
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted) return false;
-    return PrintTo(printer);
+    return PrintWithDialogs(this, preview, [this](QPrinter& printer) { return PrintTo(printer); });
 }
 
 void RegisterTableWindows(MdiWindowHost& host) {

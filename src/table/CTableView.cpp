@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "common/FrameServices.h"
+#include "platform/AtomTable.h"
 #include "platform/StringTable.h"
 #include "platform/Ui.h"
 #include "res/StringIds.h"
@@ -18,13 +19,6 @@ public:
     int TextWidth(std::string_view text, bool) override { return GetUi().TextExtent(std::string(text)); }
     int LineHeight() override { return GetUi().DialogBaseUnitY(); }
 };
-
-bool SameText(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-               return lower(x) == lower(y);
-           });
-}
 
 }  // namespace
 
@@ -96,8 +90,8 @@ void CTableView::OnUpdate(CTableDoc& doc, int) {
     std::vector<TableCellForm> forms;
     for (std::uint32_t c = 0; c < table.ColumnCount(); ++c) {
         const std::string& name = table.ColumnName(c);
-        forms.push_back(SameText(name, time)       ? TableCellForm::TimeOfDay
-                        : SameText(name, dateTime) ? TableCellForm::DateTime
+        forms.push_back(AtomTextEquals(name, time)       ? TableCellForm::TimeOfDay
+                        : AtomTextEquals(name, dateTime) ? TableCellForm::DateTime
                                                    : TableCellForm::Number);
     }
     ServeCells(table, firstRow, rowNames ? 1 : 0, std::move(forms));

@@ -30,18 +30,8 @@ namespace {
 
 using D = CTableSelectDialog;
 
-class TableFrameTest : public ::testing::Test {
+class TableFrameTest : public AppFrameTest {
 protected:
-    void SetUp() override {
-        StackObject::ResetNameMemoryForTests();
-        ASSERT_TRUE(frame.OnCreate());
-        SetFrameServices(&frame);
-        host.frame = &frame;
-    }
-    void TearDown() override {
-        frame.OnWindowCloseAll();
-        SetFrameServices(nullptr);
-    }
     StackObject* AddWave(const std::string& name, std::vector<float> y) {
         auto item = std::make_unique<WaveStackObject>(std::uint32_t(y.size()), UNIT_VOLTS);
         std::copy(y.begin(), y.end(), item->y.Mutable().Values());
@@ -61,12 +51,6 @@ protected:
         });
         frame.OnCommand(ID_TABLE_SELECT);
     }
-
-    AppFolder folder;
-    ScriptedEnvironment env;
-    HeadlessAppHost host;
-    CKelm32App app{host};
-    CMainFrame frame{&app, host};
 };
 
 }  // namespace

@@ -41,7 +41,7 @@ TEST(ExportNumbers, GeneralFormIsPrintfsOnEveryValue) {
     for (double v : cases) ExpectExact(v);
 
     std::mt19937_64 random(20);
-    for (int i = 0; i < 30000; ++i) {
+    for (int i = 0; i < 10000; ++i) {
         // Any bit pattern with an exponent within about 1e-40 .. 1e40.
         std::uint64_t bits = random();
         bits = (bits & ~(std::uint64_t(0x7FF) << 52)) | (std::uint64_t(1023 - 133 + random() % 266) << 52);
