@@ -1,6 +1,5 @@
 #include "shell/TableWindow.h"
 
-#include <QApplication>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPrinter>
@@ -65,7 +64,11 @@ private:
 }  // namespace
 
 TableWindow::TableWindow(CTableView& view, QWidget* parent)
-    : QWidget(parent), view_(&view), grid_(new GridView(view.Grid(), this)) {
+    : QWidget(parent), view_(&view), grid_(new GridView(view.Grid(), this)), focus_(this, [this](bool inside) {
+          if (!view_) return;
+          if (inside) view_->OnSetFocus();
+          else view_->OnKillFocus();
+      }) {
     setObjectName(QStringLiteral("tableWindow"));
     grid_->setObjectName(QStringLiteral("tableGrid"));
     setFocusProxy(grid_);
@@ -73,12 +76,9 @@ TableWindow::TableWindow(CTableView& view, QWidget* parent)
     view_->SetHost(this);
     view_->OnSize(width(), height());
     view_->OnInitialUpdate();
-    focusConnection_ = connect(qApp, &QApplication::focusChanged, this,
-                               [this](QWidget*, QWidget* now) { FollowFocus(now); });
 }
 
 TableWindow::~TableWindow() {
-    disconnect(focusConnection_);
     if (view_) {
         view_->SetHost(nullptr);
         view_ = nullptr;
@@ -90,15 +90,6 @@ void TableWindow::ViewGone() {
     delete grid_;
     grid_ = nullptr;
     view_ = nullptr;
-}
-
-void TableWindow::FollowFocus(QWidget* now) {
-    const bool inside = now && (now == this || isAncestorOf(now));
-    if (inside == hasFocus_) return;
-    hasFocus_ = inside;
-    if (!view_) return;
-    if (inside) view_->OnSetFocus();
-    else view_->OnKillFocus();
 }
 
 void TableWindow::resizeEvent(QResizeEvent* event) {

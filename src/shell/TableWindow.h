@@ -4,11 +4,11 @@
 #pragma once
 
 #include <QFont>
-#include <QMetaObject>
 #include <QWidget>
 
 #include <memory>
 
+#include "shell/FocusWatch.h"
 #include "table/CTableView.h"
 
 class GridView;
@@ -44,13 +44,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void FollowFocus(QWidget* now);
-
     CTableView* view_;
     GridView* grid_;
     std::unique_ptr<TableTextMeasure> gridMeasure_;
-    QMetaObject::Connection focusConnection_;
-    bool hasFocus_ = false;
+    FocusWatch focus_;
 };
 
 // Table documents of every kind show in a TableWindow from now on.
