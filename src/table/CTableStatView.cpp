@@ -9,7 +9,8 @@ void CTableStatView::OnUpdate(CTableDoc& doc, int) {
     constexpr int kHeaderRows = 2;
     constexpr int kColumns = 3 + CTableStatDoc::kValueColumns;
     if (!BeginFill((long long)table.RowCount() + 1 + kHeaderRows, kColumns)) return;
-    for (int c = 1; c < kColumns; ++c) SetCell(0, c, std::string(1, char('A' + c - 1)), false, GridModel::kAlignCentreCentre);
+    for (int c = 1; c < kColumns; ++c)
+        SetCell(0, c, std::string(1, char('A' + c - 1)), false, GridModel::kAlignCentreCentre);
     for (int h = 0; h < kHeaderRows; ++h)
         for (int c = 1; c < kColumns; ++c)
             SetCell(1 + h, c, CTableStatDoc::GetHeaderText(h, c - 1), true,

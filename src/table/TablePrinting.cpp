@@ -26,7 +26,8 @@ TablePrintLayout LayOutTablePrint(const GridModel& grid, TableTextMeasure& measu
         const int column = grid.FixedCols() + c;
         const bool right = grid.Alignment(first, column) == GridModel::kAlignRightCentre;
         int width = 0;
-        for (int r = first; r < grid.Rows(); ++r) width = std::max(width, measure.TextWidth(grid.TextMatrix(r, column), false));
+        for (int r = first; r < grid.Rows(); ++r)
+            width = std::max(width, measure.TextWidth(grid.TextMatrix(r, column), false));
         layout.rightAligned.push_back(right);
         layout.columnX.push_back(right ? x + width : x);
         x += width + blanks;
@@ -39,8 +40,10 @@ void PrintTablePage(const TablePrintLayout& layout, const GridModel& grid, int p
     if (page < 1 || page > layout.pageCount) return;
     const int header = grid.FixedRows();
     const int columns = std::min<int>(layout.columns, int(layout.columnX.size()));
-    for (int c = 0; c < columns; ++c)
-        surface.DrawText(layout.columnX[c], 0, grid.TextMatrix(header, grid.FixedCols() + c), true, layout.rightAligned[c]);
+    for (int c = 0; c < columns; ++c) {
+        const std::string name = grid.TextMatrix(header, grid.FixedCols() + c);
+        surface.DrawText(layout.columnX[c], 0, name, true, layout.rightAligned[c]);
+    }
     if (layout.rowsPerPage > 0) {
         const long long first = header + 1 + (long long)(page - 1) * layout.rowsPerPage;
         for (int i = 0; i < layout.rowsPerPage && first + i < grid.Rows(); ++i) {
@@ -50,6 +53,6 @@ void PrintTablePage(const TablePrintLayout& layout, const GridModel& grid, int p
                                  grid.TextMatrix(row, grid.FixedCols() + c), false, layout.rightAligned[c]);
         }
     }
-    surface.DrawText(0, layout.pageHeight - layout.lineHeight,
-                     title + "   Page " + std::to_string(page) + " of " + std::to_string(layout.pageCount), false, false);
+    const std::string footer = title + "   Page " + std::to_string(page) + " of " + std::to_string(layout.pageCount);
+    surface.DrawText(0, layout.pageHeight - layout.lineHeight, footer, false, false);
 }

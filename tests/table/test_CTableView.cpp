@@ -55,7 +55,8 @@ protected:
 };
 
 TEST_F(TableViewTest, ColumnLetters) {
-    const std::pair<int, const char*> cases[] = {{1, "A"}, {26, "Z"}, {27, "A1"}, {28, "B1"}, {52, "Z1"}, {53, "A2"}, {0, ""}};
+    const std::pair<int, const char*> cases[] = {{1, "A"},  {26, "Z"}, {27, "A1"}, {28, "B1"},
+                                                 {52, "Z1"}, {53, "A2"}, {0, ""}};
     for (auto [column, text] : cases) EXPECT_EQ(CTableView::ColumnLetters(column), text) << column;
 }
 

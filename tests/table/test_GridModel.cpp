@@ -149,7 +149,9 @@ TEST(GridModel, OverwrittenTextsDoNotGrowWithoutBound) {
 TEST(GridModel, ACellSourceServesCellsWithoutText) {
     struct Numbers : GridCellSource {
         std::string Text(int row, int col) const override { return std::to_string(row * 10 + col); }
-        int Alignment(int, int col) const override { return col == 1 ? GridModel::kAlignLeftCentre : GridModel::kAlignGeneral; }
+        int Alignment(int, int col) const override {
+            return col == 1 ? GridModel::kAlignLeftCentre : GridModel::kAlignGeneral;
+        }
     } numbers;
     GridModel g;
     g.SetRows(3000000);
