@@ -78,7 +78,12 @@ private slots:
         QVERIFY(frame.QueryCommand(ID_FILE_PRINT).enabled);
         table->Grid()->selectAll();
         QVERIFY(frame.QueryCommand(ID_EDIT_COPY).enabled);
-        kelm.Host().Window()->RunCommand(ID_EDIT_COPY);
+        // Ctrl+C on the grid is Edit/Copy, not the item view's copy of its current cell.
+        QGuiApplication::clipboard()->clear();
+        kelm.Host().Window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(kelm.Host().Window()));
+        table->Grid()->setFocus();
+        QTest::keyClick(table->Grid(), Qt::Key_C, Qt::ControlModifier);
         const QString copied = QGuiApplication::clipboard()->text();
         QVERIFY2(copied.startsWith(QStringLiteral("Name\tMin\tMax")), qPrintable(copied.left(40)));
         QCOMPARE(copied.count(QLatin1Char('\r')), 8);
