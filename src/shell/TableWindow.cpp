@@ -16,6 +16,7 @@
 
 namespace {
 
+// The print fonts, measured on the printer.
 class FontMeasure : public TableTextMeasure {
 public:
     FontMeasure(QFont normal, QFont bold, QPaintDevice* device)
@@ -43,6 +44,7 @@ private:
     QWidget& grid_;
 };
 
+// Text drawn on the page by its top edge, as the layout places it.
 class PainterSurface : public TablePrintSurface {
 public:
     PainterSurface(QPainter& painter, const QFont& normal, const QFont& bold)
