@@ -21,30 +21,15 @@
 #include <string>
 #include <vector>
 
+#include "bench/LoadBench.h"
 #include "readers/ComtradeDataFile.h"
 #include "readers/DataFile.h"
 #include "stack/WaveStackObject.h"
 
 namespace {
 
-class BenchFiles {
-public:
-    BenchFiles() {
-        char pattern[] = "/tmp/kelm-bench-comtrade-XXXXXX";
-        if (::mkdtemp(pattern)) folder_ = pattern;
-    }
-    ~BenchFiles() {
-        std::error_code ignored;
-        if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
-    }
-    std::string Path(const std::string& name) const { return folder_ + "/" + name; }
-
-private:
-    std::string folder_;
-};
-
-BenchFiles& Files() {
-    static BenchFiles files;
+load_bench::BenchFiles& Files() {
+    static load_bench::BenchFiles files("comtrade");
     return files;
 }
 
@@ -147,16 +132,6 @@ const std::string& AsciiCfg() {
     return path;
 }
 
-// The whole ".dat" read into memory, the yardstick.
-std::size_t PlainRead(const std::string& path, std::vector<char>& into) {
-    FilePtr f = OpenReadStream(path);
-    if (!f) return 0;
-    std::fseek(f.get(), 0, SEEK_END);
-    into.resize(static_cast<std::size_t>(std::ftell(f.get())));
-    std::fseek(f.get(), 0, SEEK_SET);
-    return std::fread(into.data(), 1, into.size(), f.get());
-}
-
 // What Load does once the channels are chosen: every channel into an item.
 std::uint32_t LoadEveryChannel(const std::string& cfgPath) {
     ComtradeDataFile reader;
@@ -184,25 +159,7 @@ std::uint32_t LoadEveryChannel(const std::string& cfgPath) {
 
 void LoadVsPlainRead(benchmark::State& state, const std::string& cfgPath) {
     const std::string datPath = cfgPath.substr(0, cfgPath.size() - 4) + ".dat";
-    const auto bytes = static_cast<double>(std::filesystem::file_size(datPath));
-    using Clock = std::chrono::steady_clock;
-    double loadSeconds = 0.0, plainSeconds = 0.0;
-    std::uint32_t rows = 0;
-    for (auto _ : state) {
-        auto t0 = Clock::now();
-        rows = LoadEveryChannel(cfgPath);
-        auto t1 = Clock::now();
-        std::vector<char> plain;
-        benchmark::DoNotOptimize(PlainRead(datPath, plain));
-        auto t2 = Clock::now();
-        loadSeconds += std::chrono::duration<double>(t1 - t0).count();
-        plainSeconds += std::chrono::duration<double>(t2 - t1).count();
-    }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["rows"] = rows;
-    state.counters["MB/s"] = bytes / 1e6 / (loadSeconds / n);
-    state.counters["plain_MB/s"] = bytes / 1e6 / (plainSeconds / n);
-    state.counters["ratio"] = loadSeconds / plainSeconds;
+    load_bench::LoadVsPlainRead(state, datPath, "rows", [&] { return LoadEveryChannel(cfgPath); });
 }
 
 void BM_ComtradeBinaryLoad(benchmark::State& state) { LoadVsPlainRead(state, BinaryCfg()); }
@@ -228,7 +185,7 @@ void BM_ComtradeLongBinaryLoad(benchmark::State& state) {
         const long long peak = ResidentBytes("VmHWM");
         if (peakReset && before >= 0 && peak >= 0) peakRise = std::max(peakRise, peak - before);
         std::vector<char> plain;
-        benchmark::DoNotOptimize(PlainRead(datPath, plain));
+        benchmark::DoNotOptimize(load_bench::PlainRead(datPath, plain));
         auto t2 = Clock::now();
         loadSeconds += std::chrono::duration<double>(t1 - t0).count();
         plainSeconds += std::chrono::duration<double>(t2 - t1).count();

@@ -35,6 +35,10 @@
 #include "stack/CUnitsDialog.h"
 #include "stack/Stack.h"
 #include "stack/StackObject.h"
+#include "table/CTableSelectDialog.h"
+#include "table/CTableSimpleDoc.h"
+#include "table/CTableStatDoc.h"
+#include "table/TableTypes.h"
 
 namespace {
 
@@ -105,8 +109,7 @@ bool IsWebPageCommand(int id) {
 bool IsNotYetBuilt(int id) {
     switch (id) {
         case ID_FILE_BUILD_SOS_FILE:
-        case ID_STACK_EXPRESSION:
-        case ID_TABLE_SELECT: return true;
+        case ID_STACK_EXPRESSION: return true;
         default: return false;
     }
 }
@@ -353,6 +356,36 @@ GraphDocumentFactory CMainFrame::GraphDocuments() {
 
 int CMainFrame::NewGraph() { return NewGraphFromSelection(this, GraphDocuments()); }
 
+CTableSimpleDoc* CMainFrame::CreateTableDocument(const std::string& path, const std::string& title) {
+    return dynamic_cast<CTableSimpleDoc*>(CreateNamedDocument(kTableDocument, path, title));
+}
+
+CTableStatDoc* CMainFrame::CreateStatTableDocument(const std::string& path, const std::string& title) {
+    return dynamic_cast<CTableStatDoc*>(CreateNamedDocument(kStatTableDocument, path, title));
+}
+
+void CMainFrame::OnTableSelect() {
+    CTableSelectDialog dialog(this);
+    if (dialog.DoModal() != IDOK) return;
+    const std::uint32_t type = dialog.tableType;
+    const std::string title = LoadString(int(type));
+    CTableDoc* doc = nullptr;
+    switch (type) {
+        case TABLE_CURVE_MIN_MAX:
+        case TABLE_WAVEFORM_SUMMARY:
+        case TABLE_TIME_POINTS:
+        case TABLE_FREQUENCY_POINTS: doc = CreateTableDocument(GetDataFilePath(), title); break;
+        case TABLE_SWITCH_STATISTICS: doc = CreateStatTableDocument(GetDataFilePath(), title); break;
+        // The harmonic and IEEE 519 tables are not in KELM yet (README).
+        case TABLE_HARMONIC_SUMMARY:
+        case TABLE_IEEE519_LIMITS: ShowNotAvailable(title); return;
+        default:
+            MessageBoxFromIds(this, BEEP_DEFAULT, IDS_LONG_NAME, MB_OK | MB_ICONEXCLAMATION, IDS_NOT_SUPPORTED_RELEASE);
+            return;
+    }
+    if (doc) doc->SetTableItems(type, dialog.items);
+}
+
 std::vector<GraphRequest> CMainFrame::PlanQuickGraphs(const std::vector<StackObject*>& items, std::uint32_t layout,
                                                       bool split) {
     std::vector<GraphRequest> plans;
@@ -564,6 +597,7 @@ bool CMainFrame::OnCommand(int id) {
         case ID_STACK_BASE_QUANTITIES: OnStackBaseQuantities(); return true;
         case ID_STACK_CALC: RunCalculator(this, *stack_); return true;
         case ID_GRAPH_NEW_GRAPH: NewGraph(); return true;
+        case ID_TABLE_SELECT: OnTableSelect(); return true;
         case ID_WINDOW_CASCADE:
         case ID_WINDOW_TILE_HORZ:
         case ID_WINDOW_ARRANGE: host_.ArrangeWindows(id); return true;

@@ -19,6 +19,8 @@
 
 class AppHost;
 class CKelm32App;
+class CTableSimpleDoc;
+class CTableStatDoc;
 class DataFile;
 class FileTypeTable;
 class Preferences;
@@ -72,6 +74,9 @@ public:
     CKelm32Doc* CreateGraphDocument(const std::string& path, const std::string& title) {
         return CreateNamedDocument(kGraphDocument, path, title);
     }
+    // Tables of types 2200 to 2203 and 2205; null when none could be made.
+    CTableSimpleDoc* CreateTableDocument(const std::string& path, const std::string& title);
+    CTableStatDoc* CreateStatTableDocument(const std::string& path, const std::string& title);
     int NewGraph() override;
     // Which items go to which graphs, with X choice 0, Y choice 1 and plain axes: the items with
     // the layout (4 makes one graph per item); with the split, the items whose third name part
@@ -92,7 +97,7 @@ public:
     // Flags.
     void UpdateCommandFlags();
     void SetGraphActive(std::uint32_t flag) override;
-    void SetTableActive(std::uint32_t flag);
+    void SetTableActive(std::uint32_t flag) override;
     std::uint32_t DataFileOpen() const { return dataFileOpen_; }
     std::uint32_t StackNotEmpty() const { return stackNotEmpty_; }
     std::uint32_t GraphActive() const { return graphActive_; }
@@ -120,6 +125,8 @@ public:
     void OnStackRefresh();
     void OnStackUnits();
     void OnStackBaseQuantities();
+    // Table/Select: the selection dialog, then a table of the chosen type and items.
+    void OnTableSelect();
     void OnWindowCloseAll();
     void BrowseUrl(const std::string& address);
     // The address a web-page command opens: [Web Pages] in the INI file, else the built-in one.

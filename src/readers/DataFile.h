@@ -10,6 +10,8 @@
 #include <set>
 #include <string>
 
+#include "common/RawFile.h"
+
 class FrameServices;
 class Stack;
 class StackObject;
@@ -46,31 +48,6 @@ protected:
 private:
     std::string path_;
     bool formNotRead_ = false;
-};
-
-// A file descriptor opened for reading, owned by whoever holds the object; closed with it.
-class RawFile {
-public:
-    RawFile() = default;
-    explicit RawFile(int fd) : fd_(fd) {}
-    ~RawFile() { Close(); }
-    RawFile(const RawFile&) = delete;
-    RawFile& operator=(const RawFile&) = delete;
-
-    // Opens a regular file for reading; null for a missing or unreadable file, a folder, a device
-    // or a pipe (none of which may block the caller).
-    static std::unique_ptr<RawFile> OpenForRead(const std::string& path);
-
-    bool IsOpen() const { return fd_ >= 0; }
-    int Descriptor() const { return fd_; }
-    // Reads up to size bytes, fewer only at the end of the file; -1 on a read error.
-    long long Read(void* buffer, std::size_t size);
-    // lseek's whence (SEEK_SET, SEEK_CUR, SEEK_END); the new position, or -1.
-    long long Seek(long long offset, int whence);
-    void Close();
-
-private:
-    int fd_ = -1;
 };
 
 // The Fortran-record reader is handed the open file handle in place of a stream.

@@ -12,7 +12,9 @@
 #include "platform/FileNames.h"
 #include "platform/IniFile.h"
 #include "platform/Ui.h"
+#include "readers/ATPPL4DataFile.h"
 #include "readers/ComtradeDataFile.h"
+#include "readers/NAVOPL4DataFile.h"
 
 namespace {
 
@@ -60,8 +62,8 @@ constexpr BuiltInReader kBuiltInReaders[] = {
     {ReaderKind::VHarm, nullptr},
     {ReaderKind::VeldroWave, nullptr},
     {ReaderKind::VeldroSpec, nullptr},
-    {ReaderKind::ATPPL4, nullptr},
-    {ReaderKind::NAVOPL4, nullptr},
+    {ReaderKind::ATPPL4, StreamWithLayout<ATPPL4DataFile>},
+    {ReaderKind::NAVOPL4, Handle<NAVOPL4DataFile>},
     {ReaderKind::Statistic, nullptr},
     {ReaderKind::Ostrel, nullptr},
     {ReaderKind::Comtrade, Stream<ComtradeDataFile>},

@@ -111,6 +111,9 @@ int DateTimeToTime(const char* date, const char* time, std::time_t* out);
 
 // ---- little-endian binary values
 
+// Bytes from the stream's position to its end (the position is kept); -1 when it cannot tell.
+long long BytesLeft(std::FILE* file);
+
 // One value; 0 when the file ends first (*ok then false).
 std::int32_t ReadInt32(std::FILE* file, bool* ok = nullptr);
 double ReadDouble(std::FILE* file, bool* ok = nullptr);

@@ -161,7 +161,7 @@ void LoadProgress::Update() {
 
 // ---- the frame of a Load
 
-int RunLoadDialog(FrameServices* frame, CLoadDialog& dialog, const LoadBuilder& build, bool buildSummary) {
+int RunLoadDialog(FrameServices* frame, CDialog& dialog, const LoadStep& build, bool buildSummary) {
     Stack* stack = frame ? frame->GetStack() : nullptr;
     int result = dialog.DoModal();
     if (result != IDOK) return result;
@@ -171,8 +171,15 @@ int RunLoadDialog(FrameServices* frame, CLoadDialog& dialog, const LoadBuilder& 
     bool built = false;
     {
         LoadProgress progress(FrameWindow(frame));
-        built = build && build(dialog.Selection(), batch, progress);
+        built = build && build(batch, progress);
     }
     if (built && stack) batch.AddTo(*stack, buildSummary);
     return result;
+}
+
+int RunLoadDialog(FrameServices* frame, CLoadDialog& dialog, const LoadBuilder& build, bool buildSummary) {
+    const LoadStep step = [&](LoadBatch& batch, LoadProgress& progress) {
+        return build && build(dialog.Selection(), batch, progress);
+    };
+    return RunLoadDialog(frame, static_cast<CDialog&>(dialog), step, buildSummary);
 }

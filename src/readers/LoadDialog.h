@@ -13,7 +13,7 @@
 
 #include "platform/CDialog.h"
 #include "platform/Controls.h"
-#include "stack/StackObject.h"
+#include "stack/StackObject.h"  // the batch deletes items inline
 
 class CProgressDialog;
 class DataFile;
@@ -146,7 +146,11 @@ private:
 // into the batch. False abandons the load (the file cannot be opened, the user declined).
 using LoadBuilder = std::function<bool(const std::vector<int>& rows, LoadBatch& batch, LoadProgress& progress)>;
 
+// The same for a dialog that keeps its choice itself.
+using LoadStep = std::function<bool(LoadBatch& batch, LoadProgress& progress)>;
+
 // The frame of every Load with a dialog: runs the dialog modally; on OK, under the wait cursor,
-// lets `build` make the items and, when it succeeds, adds them to the frame's stack in row order.
+// lets `build` make the items and, when it succeeds, adds them to the frame's stack in order.
 // Returns the dialog's result.
+int RunLoadDialog(FrameServices* frame, CDialog& dialog, const LoadStep& build, bool buildSummary = true);
 int RunLoadDialog(FrameServices* frame, CLoadDialog& dialog, const LoadBuilder& build, bool buildSummary = true);

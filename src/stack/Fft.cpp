@@ -11,10 +11,9 @@
 #include <span>
 #include <utility>
 
-#include "common/KelmHelpers.h"
 #include "platform/Diagnostics.h"
-#include "platform/Ui.h"
 #include "res/StringIds.h"
+#include "stack/OperationMessages.h"
 #include "stack/SpectrumStackObject.h"
 #include "stack/TransformParams.h"
 #include "stack/TrendStackObject.h"
@@ -183,17 +182,6 @@ double WindowWeight(long i, long n, int window) {
 }
 
 bool IsWeighted(int window) { return window >= WINDOW_HANNING && window <= WINDOW_BARTLETT; }
-
-void Refuse(const char* caption, const char* text) {
-    GetUi().Beep(BEEP_DEFAULT);
-    GetUi().MessageBox(nullptr, caption, text, MB_OK | MB_ICONEXCLAMATION);
-}
-
-void RefuseById(int textId) {
-    MessageBoxFromIds(nullptr, BEEP_DEFAULT, IDS_SHORT_NAME, MB_OK | MB_ICONEXCLAMATION, textId);
-}
-
-void NotEnoughMemory() { MessageBoxFromIds(nullptr, BEEP_DEFAULT, 0, MB_OK | MB_ICONEXCLAMATION, 0); }
 
 // What a window's resampled samples give before windowing.
 struct WindowStats {
@@ -431,16 +419,16 @@ int WaveStackObject::PrepareFft(FftParams& params, double& dtNew, double& df, lo
     const std::size_t n = std::min(xs.size(), YValues().size());
     const float dt = n >= 2 ? xs[1] - xs[0] : 0.0f;
     if (!(dt > 0.0f)) {
-        Refuse(kFftCaption, kFftNoTimeStepText);
+        ShowOperationMessage(kFftCaption, kFftNoTimeStepText);
         return 1;
     }
     const double f0 = params.fundamental;
     if (!(f0 > 0.0) || !std::isfinite(f0)) {
-        RefuseById(IDS_FFT_INVALID_FUNDAMENTAL);
+        ShowOperationMessageById(IDS_FFT_INVALID_FUNDAMENTAL);
         return 1;
     }
     if (params.cycles == 0) {
-        RefuseById(IDS_FFT_INVALID_CYCLES);
+        ShowOperationMessageById(IDS_FFT_INVALID_CYCLES);
         return 1;
     }
     const double first = xs[0], last = xs[n - 1], start = params.start;
@@ -452,15 +440,14 @@ int WaveStackObject::PrepareFft(FftParams& params, double& dtNew, double& df, lo
     const double period = 1.0 / df;
     const double end = start + period - 2.0 * double(dt);
     if (start < first || end > last) {
-        GetUi().Beep(BEEP_DEFAULT);
-        GetUi().MessageBox(nullptr, kFftWarningCaption, kFftTooFewPointsText, MB_OK | MB_ICONEXCLAMATION);
+        ShowOperationMessage(kFftWarningCaption, kFftTooFewPointsText);
     }
 
     // The size follows from the data's step: bounded before anything is allocated. A window of
     // less than two samples still has its mean.
     const double p = std::trunc(std::log2(period / double(dt)) + 0.5);
     if (!(p <= double(kMaxFftExponent))) {
-        NotEnoughMemory();
+        ShowNotEnoughMemory();
         return 1;
     }
     exponent = p < 1.0 ? 1 : int(p);
@@ -471,16 +458,16 @@ int WaveStackObject::PrepareFft(FftParams& params, double& dtNew, double& df, lo
     if (params.type != 0) {
         const double step = params.step;
         if (!(step > 0.0)) {
-            Refuse(kFftCaption, kFftInvalidStepText);
+            ShowOperationMessage(kFftCaption, kFftInvalidStepText);
             return 1;
         }
         const double w = std::trunc((last - end) / step);
         if (!(w >= 1.0)) {
-            RefuseById(IDS_FFT_NO_WINDOWS);
+            ShowOperationMessageById(IDS_FFT_NO_WINDOWS);
             return 1;
         }
         if (w > double(kMaxDerivedPoints)) {
-            NotEnoughMemory();
+            ShowNotEnoughMemory();
             return 1;
         }
         windows = long(w);
@@ -566,7 +553,7 @@ std::unique_ptr<StackObject> WaveStackObject::Fft(FftParams& params) const {
         trend->UpdateRanges();
         return trend;
     } catch (const std::bad_alloc&) {
-        NotEnoughMemory();
+        ShowNotEnoughMemory();
         return nullptr;
     }
 }

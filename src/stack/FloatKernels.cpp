@@ -185,6 +185,21 @@ double ComplexPhase(const Complex& c) {
     return std::atan2(c.im, c.re);
 }
 
+void ComplexDivide(float a, float b, float c, float d, float* re, float* im) {
+    const double denominator = double(c) * c + double(d) * d;
+    if (denominator == 0.0) {
+        *re = *im = 0.0f;
+        return;
+    }
+    *re = float((double(a) * c + double(b) * d) / denominator);
+    *im = float((double(b) * c - double(a) * d) / denominator);
+}
+
+void ComplexMultiply(float a, float b, float c, float d, float* re, float* im) {
+    *re = float(double(a) * c - double(b) * d);
+    *im = float(double(a) * d + double(b) * c);
+}
+
 float IntegralStep(const float* x, std::size_t n) {
     if (!x || n <= 2) return 1.0f;
     return (x[2] - x[0]) / 2.0f;

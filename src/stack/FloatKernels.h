@@ -47,6 +47,10 @@ void ComplexFromPolar(Complex& out, double magnitude, double angle);
 void ComplexFromPolarDegrees(Complex& out, double magnitude, double degrees);
 // atan2(im, re); 0 when both parts are exactly 0.
 double ComplexPhase(const Complex& c);
+// (a + jb) / (c + jd) by the denominator c^2 + d^2; 0 when that is 0, as DivideFloats divides.
+void ComplexDivide(float a, float b, float c, float d, float* re, float* im);
+// (a + jb)(c + jd).
+void ComplexMultiply(float a, float b, float c, float d, float* re, float* im);
 
 // The time step of the running integrals: (x[2] - x[0]) / 2 in single precision, 1.0 for an item
 // of 2 points or fewer.

@@ -9,6 +9,7 @@
 #include "common/KelmHelpers.h"
 #include "platform/Ui.h"
 #include "stack/FloatKernels.h"
+#include "stack/OperationMessages.h"
 
 namespace {
 
@@ -130,6 +131,13 @@ void PlotableStackObject::InitEmpty(std::uint32_t kindCode, std::uint32_t vector
     MakeEmpty();
 }
 
+void PlotableStackObject::AllocateZeros(std::uint32_t n, bool withY2) {
+    pointCount = n;
+    x = DataVector(n);
+    y = DataVector(n);
+    if (withY2) y2 = DataVector(n);
+}
+
 void PlotableStackObject::UpdateRanges() {
     for (CopyOnWrite<DataVector>* v : {&x, &y, &y2}) {
         if (!*v) continue;
@@ -219,6 +227,14 @@ void PlotableStackObject::CopyFrom(const PlotableStackObject& other) {
     primaryRatio = other.primaryRatio;
     secondaryRatio = other.secondaryRatio;
     primarySecondary = other.primarySecondary;
+}
+
+float* PlotableStackObject::CopyFromWithY(const PlotableStackObject& other) {
+    CopyFrom(other);
+    const std::span<const float> from = other.YValues();
+    float* to = y.Mutable().values.Overwrite();
+    std::fill(std::copy(from.begin(), from.end(), to), to + pointCount, 0.0f);
+    return to;
 }
 
 bool PlotableStackObject::HasSameXAxis(const PlotableStackObject* other) const {
@@ -344,8 +360,6 @@ namespace {
 constexpr float kPi = float(3.141592653589793);
 constexpr float kVoltsDbFactor = 20.0f;
 constexpr float kPowerDbFactor = 10.0f;
-
-void NotEnoughMemory() { MessageBoxFromIds(nullptr, BEEP_DEFAULT, 0, MB_OK | MB_ICONEXCLAMATION, 0); }
 
 void ShowSamplingError(const char* text) { GetUi().MessageBox(nullptr, "", text, MB_OK | MB_ICONSTOP); }
 
@@ -504,7 +518,7 @@ bool CheckCount(int count) {
         return false;
     }
     if (std::size_t(count) > kMaxDerivedPoints) {
-        NotEnoughMemory();
+        ShowNotEnoughMemory();
         return false;
     }
     return true;
@@ -519,7 +533,7 @@ bool CountForStep(double span, double step, std::size_t& count) {
         return true;
     }
     if (q >= double(kMaxDerivedPoints)) {
-        NotEnoughMemory();
+        ShowNotEnoughMemory();
         return false;
     }
     count = std::size_t(q) + 1;
@@ -551,7 +565,7 @@ bool RunOperation(PlotableStackObject& result, const std::function<bool()>& body
         result.y2.reset();
         result.times.reset();
         result.pointCount = 0;
-        NotEnoughMemory();
+        ShowNotEnoughMemory();
         return false;
     }
 }

@@ -61,6 +61,9 @@ public:
     // The other's point count and X (and times), ratios and flag; Y is left to the caller. X and
     // the times are shared with the other while neither writes them.
     void CopyFrom(const PlotableStackObject& other);
+    // CopyFrom, and Y a copy of the other's own (zeros past its values) for the caller to work on
+    // in place: the values to write.
+    float* CopyFromWithY(const PlotableStackObject& other);
 
     // Whether both items lie on the same grid (X within 1e-8 of the displayed span, or equal time
     // stamps within 1e-8 of their span with equal ends). Immediate for items that share X (or
@@ -162,6 +165,8 @@ protected:
     // The start of every kind's Init: the kind and its vector count; no points, vectors, time
     // stamps, comments or summary.
     void InitEmpty(std::uint32_t kindCode, std::uint32_t vectors);
+    // The sized constructors' vectors: n points of zeros in X and Y, and in Y2 when asked.
+    void AllocateZeros(std::uint32_t n, bool withY2);
     // Whether this kind's summary sums Y (SumVector): UpdateRanges then takes the sums in its pass
     // over Y.
     virtual bool SummarySumsY() const { return false; }
@@ -196,6 +201,14 @@ std::unique_ptr<StackObject> DeriveItem(Apply apply) {
     auto result = std::make_unique<K>();
     if (!apply(*result)) return nullptr;
     return result;
+}
+
+// The result of the kind K that one of the item's kernels makes with the arguments given.
+template <class K, class... Params, class... Args>
+std::unique_ptr<StackObject> DeriveBy(const PlotableStackObject& item,
+                                      bool (PlotableStackObject::*kernel)(PlotableStackObject&, Params...) const,
+                                      const Args&... args) {
+    return DeriveItem<K>([&](PlotableStackObject& r) { return (item.*kernel)(r, args...); });
 }
 
 // Releases the copies AlignOperands made (it does nothing with a shared grid).

@@ -8,6 +8,8 @@
 
 #include "stack/DataVector.h"
 #include "stack/PlotableStackObject.h"
+#include "stack/PolarStackObject.h"
+#include "stack/TransformParams.h"
 #include "stack/SummaryData.h"
 
 // The spectrum's summary, fields in their order. Magnitudes and rms values are displayed values
@@ -33,7 +35,7 @@ public:
 // 2.1774193548387095; never below 0.
 double TifWeight(double frequency);
 
-class SpectrumStackObject : public PlotableStackObject {
+class SpectrumStackObject : public PolarStackObject<SpectrumStackObject> {
 public:
     // No lines: the operations' empty result, which the kernel fills.
     SpectrumStackObject() { Init(); }
@@ -57,23 +59,13 @@ public:
     // line does, and without a summary.
     int FindHarmonic(int harmonic, double* magnitude) const;
 
-    // The calculator's slots: complex (magnitude and angle) arithmetic, resampling; each a new
-    // spectrum whose fundamental is found again by its summary, or null when refused.
-    std::unique_ptr<StackObject> Add(const StackObject* other, std::uint16_t mode, float constant) const override;
-    std::unique_ptr<StackObject> Subtract(const StackObject* other, std::uint16_t mode, float constant) const override;
-    std::unique_ptr<StackObject> Multiply(const StackObject* other, std::uint16_t mode, float constant) const override;
-    std::unique_ptr<StackObject> Divide(const StackObject* other, std::uint16_t mode, float constant) const override;
-    std::unique_ptr<StackObject> Negate() const override;
-    std::unique_ptr<StackObject> Invert() const override;
-    std::unique_ptr<StackObject> Square() const override;
-    std::unique_ptr<StackObject> SquareRoot() const override;
-    std::unique_ptr<StackObject> AbsValue() const override;
-    std::unique_ptr<StackObject> VIdBRatio(const StackObject* other, float reference) const override;
-    std::unique_ptr<StackObject> PwrdBRatio(const StackObject* other, float reference) const override;
-    std::unique_ptr<StackObject> ResampleByIndexStep(int first, int last, double step) const override;
-    std::unique_ptr<StackObject> ResampleByIndexCount(int first, int last, int count) const override;
-    std::unique_ptr<StackObject> ResampleByValueStep(double firstX, double lastX, double step) const override;
-    std::unique_ptr<StackObject> ResampleByValueCount(double firstX, double lastX, int count) const override;
+    // Slot 9: a waveform synthesised from the lines over params.cycles cycles of the fundamental,
+    // 128 samples a cycle, or more where the highest line needs two samples a period. Null after
+    // a refusal, which said why: no positive fundamental frequency, no cycles, too many samples.
+    std::unique_ptr<StackObject> Idft(IdftParams& params) const override;
+
+    // The other slots are the polar kinds' (PolarStackObject); each result is a new spectrum whose
+    // fundamental its summary finds again.
 
     // The line of the fundamental, -1 while unknown; the FFT and the DFT set it, else the first
     // summary finds it.

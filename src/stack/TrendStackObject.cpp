@@ -23,11 +23,9 @@ void FormatStamp(double stamp, std::string& date, std::string& time) {
 
 TrendStackObject::TrendStackObject(std::uint32_t n, std::uint16_t xUnitId, std::uint16_t yUnitId) {
     Init();
-    pointCount = n;
+    AllocateZeros(n, false);
     axes[0].unitId = xUnitId;
     axes[1].unitId = yUnitId;
-    x = DataVector(n);
-    y = DataVector(n);
 }
 
 TrendStackObject::TrendStackObject(std::uint32_t n, std::uint16_t xUnitId, std::uint16_t yUnitId, DataVector xs,

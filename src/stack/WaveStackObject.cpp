@@ -9,11 +9,8 @@
 
 WaveStackObject::WaveStackObject(std::uint32_t n, std::uint16_t yUnitId) {
     Init();
-    pointCount = n;
+    AllocateZeros(n, true);
     axes[1].unitId = yUnitId;
-    x = DataVector(n);
-    y = DataVector(n);
-    y2 = DataVector(n);
 }
 
 void WaveStackObject::Init() {
@@ -131,11 +128,8 @@ std::unique_ptr<StackObject> WaveStackObject::Integrate() const {
 std::unique_ptr<StackObject> WaveStackObject::WindowFunction(int window) const {
     return Derive([&](WaveStackObject& r) {
         return RunOperation(r, [&] {
-            r.CopyFrom(*this);
-            const std::span<const float> from = YValues();
-            float* to = r.y.Mutable().values.Overwrite();
-            std::fill(std::copy(from.begin(), from.end(), to), to + r.pointCount, 0.0f);
-            ApplyWindow(to, long(r.pointCount), window);
+            float* y = r.CopyFromWithY(*this);
+            ApplyWindow(y, long(r.pointCount), window);
             return true;
         });
     });

@@ -55,9 +55,32 @@ public:
     // not written.
     void FftWindow(const FftParams& params, double dtNew, double df, long lines, int exponent, double t0,
                    float* frequency, float* magnitude, float* phase, float* peak, float* rms) const;
+    // Slot 8: the DFT at the harmonics of params.fundamental (found from the data first when
+    // params.findFundamental is set, and kept in params) up to params.lastHarmonic, over
+    // params.cycles cycles (a negative count: as many as the data hold, kept in params) from the
+    // first sample at or after params.start. A spectrum of rms magnitudes (line 0 the mean) and
+    // phases in radians; null after a refusal, which said why.
+    std::unique_ptr<StackObject> Dft(DftParams& params) const override;
+    // Slot 22: a copy whose Y is filtered with no phase shift by `sections` Butterworth sections:
+    // FILTER_HIGH_PASS or FILTER_LOW_PASS at f1, FILTER_BAND_PASS between f1 and f2,
+    // FILTER_BAND_REJECT everything but that band (any other kind is the high pass). A waveform of
+    // fewer than two points, or 0 sections, gives the copy unfiltered.
+    std::unique_ptr<StackObject> Filter(int filterKind, float f1, float f2, int sections) const override;
     // Slot 23: a copy whose Y is multiplied by the window (0 rectangular, 1 Hanning, 2 Welch, 3
     // Bartlett).
     std::unique_ptr<StackObject> WindowFunction(int window) const override;
+    // Slot 24: a copy whose Y is the autocorrelation at lags 0..n-1 samples.
+    std::unique_ptr<StackObject> AutoCorrelation() const override;
+    // Slot 25: the cross-correlation with the other's Y at lags 1-n..n-1 samples (2n - 1 points),
+    // X the lag in seconds, 0 in the middle. The other's samples are read by index, zeros past its
+    // end.
+    std::unique_ptr<StackObject> CrossCorrelation(const StackObject* other) const override;
+    // Slots 26 and 27: this item's and the other's spectra through their correlations at 0 to
+    // 1200 Hz in steps of 10 Hz (121 points): the transfer function as a scan of impedances
+    // (magnitude and angle), the coherence as a trend of magnitudes. All zeros for a waveform of
+    // fewer than two points.
+    std::unique_ptr<StackObject> TransferFunction(const StackObject* other) const override;
+    std::unique_ptr<StackObject> CoherenceFunction(const StackObject* other) const override;
     // A copy whose X values are moved by the shift, as a 32-bit float.
     std::unique_ptr<StackObject> TimeShift(double seconds) const override;
     std::unique_ptr<StackObject> ResampleByIndexStep(int first, int last, double step) const override;

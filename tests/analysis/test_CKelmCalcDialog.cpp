@@ -6,13 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "analysis/CDFTParmDialog.h"
 #include "analysis/CFFTParmDialog.h"
+#include "analysis/CFilterDialog.h"
 #include "analysis/CKelmCalcDialog.h"
 #include "analysis/CSamplingDlg.h"
 #include "analysis/CTimeShiftDialog.h"
 #include "analysis/CalcParams.h"
 #include "stack/HistogramStackObject.h"
 #include "stack/ProbabilityStackObject.h"
+#include "stack/ScanStackObject.h"
 #include "stack/SpectrumStackObject.h"
 #include "stack/Stack.h"
 #include "stack/StatisticStackObject.h"
@@ -198,7 +201,7 @@ TEST_F(CalcTest, ExitWithoutAResultAsksFirst) {
     EXPECT_EQ(env.ui.messages.size(), 2u);
 }
 
-TEST_F(CalcTest, ResultTagsAndOperationsStillToCome) {
+TEST_F(CalcTest, ResultTagsAndRefusals) {
     AddWave("Va", "", {0, 1, 2}, {1, 2, 3});
     Run([&](ScriptedDialog& d) {
         SelectOperation(d, CALC_FFT);
@@ -216,11 +219,6 @@ TEST_F(CalcTest, ResultTagsAndOperationsStillToCome) {
         // A double click runs it anyway and meets the item's refusal.
         env.ui.QueueAnswer(IDOK);
         d.DoubleClickRow(Calc::IDC_OPERATIONS, CALC_IDFT - CALC_FIRST);
-        ExpectLastMessage("Requested operation not supported for this object type.", "KELM", kExclamation);
-        // The operations KELM does not compute yet say so.
-        SelectOperation(d, CALC_AUTO_CORRELATION);
-        env.ui.QueueAnswer(IDOK);
-        d.Click(Calc::IDC_DO);
         ExpectLastMessage("Requested operation not supported for this object type.", "KELM", kExclamation);
 
         // Options of an operation without any.
@@ -291,6 +289,88 @@ TEST_F(CalcTest, FftAndWindowFunctionAnswer) {
     ASSERT_NE(windowed, nullptr);
     EXPECT_EQ(windowed->y->values[0], 0.0f);  // Hanning starts at 0
     EXPECT_EQ(windowed->x->values, xs);
+}
+
+TEST_F(CalcTest, DftIdftFilterAndResponsesAnswer) {
+    // 0.1 s of a 50 Hz sine at 5000 Hz, in volts, and half of it in amps.
+    Floats xs(500), ys(500), half(500);
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+        xs[i] = float(double(i) / 5000);
+        ys[i] = float(100 * std::sin(2 * 3.141592653589793 * 50 * double(i) / 5000));
+        half[i] = ys[i] / 2;
+    }
+    AddWave("Va", "", xs, ys);
+    AddWave("Ia", "", xs, half, UNIT_AMPS);
+    env.dialogs.Expect("CDFTParmDialog", [](ScriptedDialog& d) {
+        d.Click(CDFTParmDialog::IDC_FIND_FUNDAMENTAL);
+        d.OK();
+    });
+    env.dialogs.Expect("CFilterDialog", [](ScriptedDialog& d) {
+        d.Click(CFilterDialog::IDC_HIGH_PASS + 1);  // low pass
+        d.Type(CFilterDialog::IDC_F1, "200");
+        d.Type(CFilterDialog::IDC_SECTIONS, "2");
+        d.OK();
+    });
+    // The row of the first list that shows an item with the text.
+    auto rowOf = [](ScriptedDialog& d, int list, const std::string& text) {
+        for (int r = 0; r < d.dialog().LbGetCount(list); ++r)
+            if (d.dialog().LbGetText(list, r).find(text) != std::string::npos) return r;
+        return -1;
+    };
+    Run([&](ScriptedDialog& d) {
+        d.ClickRow(Calc::IDC_ARGUMENT1, rowOf(d, Calc::IDC_ARGUMENT1, "Va"));
+        SelectOperation(d, CALC_DFT);
+        EXPECT_EQ(d.Text(Calc::IDC_RESULT_TAG), "SPEC");
+        d.Click(Calc::IDC_OPTIONS);
+        d.Type(Calc::IDC_NAME2, "DFT");
+        d.Click(Calc::IDC_DO);
+        SelectOperation(d, CALC_FILTER);
+        d.Click(Calc::IDC_OPTIONS);
+        d.Type(Calc::IDC_NAME2, "LP");
+        d.Click(Calc::IDC_DO);
+        for (int op : {CALC_TRANSFER_FUNCTION, CALC_COHERENCE_FUNCTION}) {
+            SelectOperation(d, op);
+            EXPECT_EQ(d.Text(Calc::IDC_RESULT_TAG), "SCAN");
+            d.ClickRow(Calc::IDC_ARGUMENT2, rowOf(d, Calc::IDC_ARGUMENT2, "Ia"));
+            d.Type(Calc::IDC_NAME2, op == CALC_TRANSFER_FUNCTION ? "Z" : "COH");
+            d.Click(Calc::IDC_DO);
+        }
+        // Back from the spectrum.
+        d.ClickRow(Calc::IDC_ARGUMENT1, rowOf(d, Calc::IDC_ARGUMENT1, "SPEC"));
+        SelectOperation(d, CALC_IDFT);
+        EXPECT_EQ(d.Text(Calc::IDC_RESULT_TAG), "WAVE");
+        d.Type(Calc::IDC_NAME2, "IDFT");
+        d.Click(Calc::IDC_DO);
+        d.OK();
+    });
+    EXPECT_TRUE(env.ui.messages.empty());
+    EXPECT_EQ(stack->Count(), 7u);
+    // The fundamental found stays in the record.
+    EXPECT_EQ(GetCalcParams().dft.fundamental, 50.0f);
+    EXPECT_EQ(GetCalcParams().filter.kind, 1);
+    EXPECT_EQ(GetCalcParams().filter.sections, 2);
+
+    const auto* spectrum = dynamic_cast<const SpectrumStackObject*>(Derived("Va", "DFT", "SPEC"));
+    ASSERT_NE(spectrum, nullptr);
+    EXPECT_EQ(spectrum->pointCount, 51u);
+    EXPECT_EQ(spectrum->x->values[1], 50.0f);
+    EXPECT_NEAR(spectrum->y->values[1], 100 / std::sqrt(2.0), 1e-3);
+    const PlotableStackObject* filtered = Derived("Va", "LP", "WAVE");
+    ASSERT_NE(filtered, nullptr);
+    EXPECT_EQ(filtered->pointCount, 500u);
+    // 50 Hz passes a 200 Hz low pass: the zero-phase response there is 1 / (1 + (f / fc)^8) (nearly).
+    EXPECT_NEAR(filtered->y->values[250], ys[250], 0.1);
+    const auto* transfer = dynamic_cast<const ScanStackObject*>(Derived("Va", "Z", "SCAN"));
+    ASSERT_NE(transfer, nullptr);
+    EXPECT_EQ(transfer->pointCount, 121u);
+    EXPECT_NE(transfer->GetSummaryData(), nullptr);
+    const auto* coherence = dynamic_cast<const TrendStackObject*>(Derived("Va", "COH", "SCAN"));
+    ASSERT_NE(coherence, nullptr);
+    EXPECT_EQ(coherence->pointCount, 121u);
+    const PlotableStackObject* back = Derived("Va", "IDFT", "WAVE");
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->pointCount, 256u);  // 2 cycles of 128 samples
+    EXPECT_EQ(back->axes[1].unitId, UNIT_VOLTS);
 }
 
 TEST_F(CalcTest, CumProbAndProbDistOfAStatisticsVariable) {

@@ -28,19 +28,8 @@ using namespace app_test;
 
 namespace {
 
-class GraphFrameTest : public ::testing::Test {
+class GraphFrameTest : public AppFrameTest {
 protected:
-    void SetUp() override {
-        StackObject::ResetNameMemoryForTests();
-        ASSERT_TRUE(frame.OnCreate());
-        SetFrameServices(&frame);
-        host.frame = &frame;
-    }
-    void TearDown() override {
-        frame.OnWindowCloseAll();
-        SetFrameServices(nullptr);
-    }
-
     // The sample recording opened by path, every channel loaded.
     void OpenSampleAndLoadAll() {
         for (const char* ext : {".cfg", ".dat", ".hdr"})
@@ -69,12 +58,6 @@ protected:
         const std::vector<CKelm32Doc*> docs = frame.OpenDocuments();
         return docs.size() == 1 ? dynamic_cast<CGraphDoc*>(docs.front()) : nullptr;
     }
-
-    AppFolder folder;
-    ScriptedEnvironment env;
-    HeadlessAppHost host;
-    CKelm32App app{host};
-    CMainFrame frame{&app, host};
 };
 
 }  // namespace

@@ -1,5 +1,5 @@
-// Items built in code, a frame with preferences in a temporary folder, and a view that records
-// what its document tells it.
+// Items built in code, a frame with preferences in a temporary folder, a view that records what
+// its document tells it, and a graph drawn on a recording chart.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "common/FrameServices.h"
+#include "chart/RecordingChart.h"
 #include "common/Preferences.h"
 #include "graph/CGraphDoc.h"
+#include "graph/CGraphView.h"
 #include "platform/AtomTable.h"
 #include "stack/AxisDescriptor.h"
 #include "stack/PlotableStackObject.h"
@@ -57,6 +59,24 @@ struct RecordingView : IGraphDocView {
     int ExportPicture(const std::string& path) override {
         exported.push_back(path);
         return exportResult;
+    }
+};
+
+// A graph document drawn by the view's logic on a recording chart.
+struct RecordedGraph {
+    CGraphDoc doc;
+    RecordingChart chart;
+    CGraphView view{&doc, &chart};
+    ChartPropertyStore& Store() { return chart.Store(); }
+    // The subtitle lines at the top: comments and data block.
+    std::vector<std::string> Lines() {
+        auto v = Store().Texts(CHART_TOP_LINES);
+        return {v.begin(), v.end()};
+    }
+    // One item superimposed, with the quantity choices.
+    void Show(std::uint32_t xChoice, std::uint32_t yChoice, StackObject* item) {
+        StackObject* items[] = {item};
+        doc.Setup(LAYOUT_SUPERIMPOSE, xChoice, yChoice, false, false, false, false, items);
     }
 };
 

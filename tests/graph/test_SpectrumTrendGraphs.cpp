@@ -15,8 +15,6 @@
 #include <vector>
 
 #include "GraphTestSupport.h"
-#include "chart/RecordingChart.h"
-#include "graph/CGraphView.h"
 #include "stack/SpectrumStackObject.h"
 #include "stack/TransformParams.h"
 #include "stack/TrendStackObject.h"
@@ -28,16 +26,7 @@ namespace {
 
 using Items = std::vector<StackObject*>;
 
-struct Graph {
-    CGraphDoc doc;
-    RecordingChart chart;
-    CGraphView view{&doc, &chart};
-    ChartPropertyStore& Store() { return chart.Store(); }
-    std::vector<std::string> Lines() {
-        auto v = Store().Texts(CHART_TOP_LINES);
-        return {v.begin(), v.end()};
-    }
-};
+using Graph = RecordedGraph;
 
 // 0.1 s of 100 V at 60 Hz and 10 V at its 5th harmonic, 3840 samples a second.
 std::unique_ptr<WaveStackObject> Wave() {

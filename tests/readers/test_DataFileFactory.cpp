@@ -14,8 +14,10 @@
 
 #include "common/FrameServices.h"
 #include "platform/IniFile.h"
+#include "readers/ATPPL4DataFile.h"
 #include "readers/ComtradeDataFile.h"
 #include "readers/DataFileFactory.h"
+#include "readers/NAVOPL4DataFile.h"
 #include "support/ScriptedUi.h"
 #include "support/TestFrameServices.h"
 
@@ -253,12 +255,18 @@ TEST_F(DataFileFactoryTest, ReadersNotBuiltGiveErrorTwo) {
         EXPECT_TRUE(g_log.events.empty());
     }
 
-    // The factory's own table: COMTRADE is read by its reader; the PQDIF reader lives above this
-    // library and is registered by the program, so the table has none.
+    // The factory's own table: COMTRADE and PL4 files are read by their readers; the PQDIF reader
+    // lives above this library and is registered by the program, so the table has none.
     ResetDataFileMakers();
     DataFileMaker comtrade = FindDataFileMaker(ReaderKind::Comtrade);
     ASSERT_NE(comtrade, nullptr);
     EXPECT_NE(dynamic_cast<ComtradeDataFile*>(comtrade(0).get()), nullptr);
+    auto packed = FindDataFileMaker(ReaderKind::ATPPL4)(104);
+    ASSERT_NE(dynamic_cast<ATPPL4DataFile*>(packed.get()), nullptr);
+    EXPECT_EQ(dynamic_cast<ATPPL4DataFile&>(*packed).LayoutCode(), 104);
+    auto segmented = FindDataFileMaker(ReaderKind::NAVOPL4)(101);
+    ASSERT_NE(dynamic_cast<NAVOPL4DataFile*>(segmented.get()), nullptr);
+    EXPECT_EQ(dynamic_cast<NAVOPL4DataFile&>(*segmented).RecordMode(), 101u);
     EXPECT_EQ(FindDataFileMaker(ReaderKind::PQDIF), nullptr);
     int error = -99;
     EXPECT_EQ(CreateDataFile(plain, 2012, 1, &table, &error), nullptr);

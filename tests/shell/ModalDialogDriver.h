@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
 #include <QRadioButton>
 #include <QTimer>
@@ -21,6 +22,11 @@ T* Control(QWidget* window, int id) {
     for (QWidget* w : window->findChildren<QWidget*>())
         if (w->property("controlId").toInt() == id) return qobject_cast<T*>(w);
     return nullptr;
+}
+
+// A click on a list's row, as a user clicks it.
+inline void ClickRow(QListWidget* list, int row, Qt::KeyboardModifiers modifiers = {}) {
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, list->visualItemRect(list->item(row)).center());
 }
 
 // Acts once on the next modal window shown that `wanted` takes, from inside its modal loop. When

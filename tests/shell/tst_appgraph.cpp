@@ -26,10 +26,6 @@ namespace {
 
 app_qt::TestHome* g_home = nullptr;
 
-void ClickRow(QListWidget* list, int row, Qt::KeyboardModifiers modifiers = {}) {
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, list->visualItemRect(list->item(row)).center());
-}
-
 // The selection dialog: the first two rows, then OK.
 void PickTheFirstTwo(bool* shown) {
     WhenDialog(QStringLiteral("Plot Quantity Select"), [shown](QWidget* d) {

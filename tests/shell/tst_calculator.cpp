@@ -37,10 +37,6 @@ void AddWave(Stack& stack, const char* name, float scale) {
     stack.AddItem(std::move(item), true);
 }
 
-void ClickRow(QListWidget* list, int row) {
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
-}
-
 }  // namespace
 
 class TestCalculator : public QObject {

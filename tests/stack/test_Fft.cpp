@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "StackTestSupport.h"
 #include "stack/Fft.h"
 #include "stack/SpectrumStackObject.h"
 #include "stack/TrendStackObject.h"
@@ -59,19 +60,7 @@ void LiteralFft(float* re, float* im, long m, int p) {
     }
 }
 
-// x[i] = f32(i dt) and the values of f there.
-template <class F>
-std::unique_ptr<WaveStackObject> Sampled(std::uint32_t n, double dt, F f, double x0 = 0.0) {
-    auto w = std::make_unique<WaveStackObject>(n, UNIT_VOLTS);
-    float* x = w->x.Mutable().Values();
-    float* y = w->y.Mutable().Values();
-    for (std::uint32_t i = 0; i < n; ++i) {
-        x[i] = float(x0 + double(i) * dt);
-        y[i] = float(f(double(x[i])));
-    }
-    w->UpdateRanges();
-    return w;
-}
+using stacktest::Sampled;
 
 class FftTest : public ::testing::Test {
 protected:

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "StackTestSupport.h"
 #include "stack/Hist3DStackObject.h"
 #include "stack/HistogramStackObject.h"
 #include "stack/MagDurStackObject.h"
@@ -54,18 +55,6 @@ protected:
             v->bases[0].base = base;
         }
         return v;
-    }
-
-    template <class Kind>
-    static std::unique_ptr<Kind> Plotted(const Floats& x, const Floats& y) {
-        auto item = std::make_unique<Kind>();
-        item->pointCount = std::uint32_t(x.size());
-        item->x = DataVector(item->pointCount);
-        item->y = DataVector(item->pointCount);
-        item->x.Mutable().values = x;
-        item->y.Mutable().values = y;
-        item->UpdateRanges();
-        return item;
     }
 
     // Shows one message and answers it; the text it had.
@@ -163,42 +152,8 @@ TEST_F(StatisticalItemsTest, AVariableHoldsItsOwnCopiesOfNamesAndTimes) {
     // Deleting the item releases its names (the fixture checks nothing is left).
 }
 
-// Slot k of an item with the other as its second operand (slots 7 to 9 take the calculator's
-// records and are the base's for every kind here).
-std::unique_ptr<StackObject> CallSlot(const StackObject& a, int slot, const StackObject* other) {
-    switch (slot) {
-        case 1: return a.Add(other, 1, 2.0f);
-        case 2: return a.Subtract(other, 1, 2.0f);
-        case 3: return a.Multiply(other, 1, 2.0f);
-        case 4: return a.Divide(other, 1, 2.0f);
-        case 5: return a.Negate();
-        case 6: return a.Invert();
-        case 10: return a.Power(other);
-        case 11: return a.Energy(other);
-        case 12: return a.ISquaredT();
-        case 13: return a.XYCombine(other);
-        case 14: return a.Square();
-        case 15: return a.SquareRoot();
-        case 16: return a.AbsValue();
-        case 17: return a.VIdBRatio(other, 1.0f);
-        case 18: return a.PwrdBRatio(other, 1.0f);
-        case 19: return a.Integrate();
-        case 20: return a.CumProb();
-        case 21: return a.ProbDist(0.1);
-        case 22: return a.Filter(0, 60.0f, 120.0f, 2);
-        case 23: return a.WindowFunction(1);
-        case 24: return a.AutoCorrelation();
-        case 25: return a.CrossCorrelation(other);
-        case 26: return a.TransferFunction(other);
-        case 27: return a.CoherenceFunction(other);
-        case 28: return a.TimeShift(0.5);
-        case 29: return a.ResampleByIndexStep(0, 1, 1.0);
-        case 30: return a.ResampleByIndexCount(0, 1, 2);
-        case 31: return a.ResampleByValueStep(0.0, 1.0, 0.5);
-        case 32: return a.ResampleByValueCount(0.0, 1.0, 2);
-        default: return nullptr;
-    }
-}
+using stacktest::CallSlot;
+using stacktest::Plotted;
 
 TEST_F(StatisticalItemsTest, EachKindAnswersItsOwnSlotsAndRefusesTheRest) {
     struct Row {
@@ -219,7 +174,6 @@ TEST_F(StatisticalItemsTest, EachKindAnswersItsOwnSlotsAndRefusesTheRest) {
         SCOPED_TRACE(r.name);
         std::unique_ptr<StackObject> a = r.make(), b = r.make();
         for (int slot = 1; slot <= 32; ++slot) {
-            if (slot >= 7 && slot <= 9) continue;
             SCOPED_TRACE(slot);
             auto it = r.slots.find(slot);
             if (it == r.slots.end()) {
@@ -252,7 +206,7 @@ TEST_F(StatisticalItemsTest, TwoOperandSlotsRefuseAStatisticsOperand) {
         const StackObject* item;
         std::vector<int> slots;
     } rows[] = {
-        {wave.get(), {1, 2, 3, 4, 10, 11, 13, 17, 18}},
+        {wave.get(), {1, 2, 3, 4, 10, 11, 13, 17, 18, 25, 26, 27}},
         {prob.get(), {3, 4, 13}},
         {hist.get(), {3, 4, 13}},
         {sags.get(), {1}},
