@@ -32,11 +32,13 @@
 #include "stack/HistogramStackObject.h"
 #include "stack/MagDurStackObject.h"
 #include "stack/ProbabilityStackObject.h"
+#include "stack/ScanStackObject.h"
 #include "stack/SpectrumStackObject.h"
 #include "stack/Stack.h"
 #include "stack/StackObject.h"
 #include "stack/TrendStackObject.h"
 #include "stack/WaveStackObject.h"
+#include "stack/XYStackObject.h"
 
 namespace {
 
@@ -498,17 +500,19 @@ SeriesValues ReadSeries(const CPQDIF_R_Observation& view, int instance, int seri
     return s;
 }
 
-// An empty item of a description's kind; null for the kinds KELM holds no item of yet.
+// An empty item of a description's kind.
 std::unique_ptr<PlotableStackObject> NewItemOfKind(std::uint32_t kind) {
     switch (kind) {
     case KIND_WAVE: return std::make_unique<WaveStackObject>();
     case KIND_TRND: return std::make_unique<TrendStackObject>();
     case KIND_SPEC: return std::make_unique<SpectrumStackObject>();
+    case KIND_SCAN: return std::make_unique<ScanStackObject>();
     case KIND_HIST: return std::make_unique<HistogramStackObject>();
     case KIND_PROB: return std::make_unique<ProbabilityStackObject>();
+    case KIND_XY: return std::make_unique<XYStackObject>();
     case KIND_MGDR: return std::make_unique<MagDurStackObject>();
     case KIND_HST3: return std::make_unique<Hist3DStackObject>();
-    default: return nullptr;  // frequency scans and XY curves (README)
+    default: return nullptr;
     }
 }
 

@@ -20,16 +20,8 @@ using namespace pqdif_records;
 
 namespace {
 
-class PQDIFOpenTest : public ::testing::Test {
+class PQDIFOpenTest : public AppFrameTest {
 protected:
-    void SetUp() override {
-        StackObject::ResetNameMemoryForTests();
-        ASSERT_TRUE(frame.OnCreate());
-        SetFrameServices(&frame);
-        host.frame = &frame;
-    }
-    void TearDown() override { SetFrameServices(nullptr); }
-
     // A file of one data source, one channel and one observation.
     std::string WriteFile(const std::string& name) {
         const std::string path = folder.Write(name, "");
@@ -52,12 +44,6 @@ protected:
         ASSERT_EQ(frame.GetStack()->Count(), 1u);
         EXPECT_EQ(frame.GetStack()->GetAllItems()[0]->GetName(true), "Va AN\t \tVOLTAGE\t1899-12-30 00:00:00\tSite\tWAVE");
     }
-
-    AppFolder folder;
-    ScriptedEnvironment env;
-    HeadlessAppHost host;
-    CKelm32App app{host};
-    CMainFrame frame{&app, host};
 };
 
 TEST_F(PQDIFOpenTest, TheFactoryMakesThePQDIFReaderByTypeAndByExtension) {

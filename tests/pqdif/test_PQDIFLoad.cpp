@@ -165,6 +165,12 @@ TEST_F(PQDIFLoadTest, EachKindPreparesItsValues) {
          {float(std::numbers::pi / 2), float(-std::numbers::pi / 4)}, {}, UNIT_MAGNITUDE, UNIT_MAGNITUDE},
         {"a spectrum without phases", spectrum, {{60}, {1}, {}}, KIND_SPEC, 3, {60}, {1}, {0}, {}, UNIT_MAGNITUDE,
          UNIT_MAGNITUDE},
+        {"a scan's angle in radians", Channel(ID_QT_RESPONSE, {frequency, Series(VAL, ID_QC_TRANSFERFUNC), angle}),
+         {{60}, {2}, {180}}, KIND_SCAN, 3, {60}, {2}, {float(std::numbers::pi)}, {}, UNIT_MAGNITUDE, UNIT_MAGNITUDE},
+        {"a scan without angles", Channel(ID_QT_RESPONSE, {frequency, Series(VAL, ID_QC_TRANSFERFUNC), angle}),
+         {{60, 120}, {2, 1}, {}}, KIND_SCAN, 3, {60, 120}, {2, 1}, {0, 0}, {}, UNIT_MAGNITUDE, UNIT_MAGNITUDE},
+        {"an XY curve", Channel(ID_QT_XY, {WithUnits(VAL, ID_QU_AMPS), WithUnits(VAL, ID_QU_VOLTS)}), {{1, 2}, {10, 20}},
+         KIND_XY, 2, {1, 2}, {10, 20}, {}, {}, UNIT_AMPS, UNIT_VOLTS},
         {"magnitude, duration and time", magDurTime, {{0, 1}, {0.5, 0.7}, {0.1, 0.2}}, KIND_TRND, 3, {0, 1}, {0.5f, 0.7f},
          {0.1f, 0.2f}, {}, UNIT_SECONDS, UNIT_MAGNITUDE},
         // Only a Y2 with values counts as a vector.
