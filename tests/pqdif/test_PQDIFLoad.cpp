@@ -244,12 +244,12 @@ TEST_F(PQDIFLoadTest, EachNormalizationChoosesItsBases) {
         if (base) y.children.push_back(Real8(tagSeriesBaseQuantity, *base));
         return ChannelInstance(d, {SeriesOf({0, 1}), y});
     };
-    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
     struct Row {
         const char* name;
         std::optional<double> nominal, base;
     } channels[] = {{"a", 120.0, 240.0}, {"b", std::nullopt, std::nullopt}, {"c", 120.0, 0.0},
-                    {"d", std::nullopt, nan}, {"e", 7.2, 1.0}, {"f", -1.0, -5.0}};
+                    {"d", std::nullopt, nan}, {"e", 7.2, 1.0}, {"f", -1.0, -5.0}, {"g", inf, inf}};
     std::vector<ChannelDefn> definitions;
     std::vector<Node> instances;
     for (std::uint32_t i = 0; i < std::size(channels); ++i) {
@@ -261,11 +261,11 @@ TEST_F(PQDIFLoadTest, EachNormalizationChoosesItsBases) {
         double base;
         std::uint32_t perUnitize;
     };
-    // Per channel a to f, for normalization 0, 1 and 2.
-    const Expected expected[3][6] = {
-        {{120, 0}, {1, 0}, {120, 0}, {1, 0}, {7.2, 0}, {1, 0}},
-        {{120, 1}, {1, 0}, {120, 1}, {1, 0}, {7.2, 1}, {1, 0}},
-        {{240, 1}, {1, 0}, {1, 0}, {1, 0}, {1, 0}, {1, 0}},
+    // Per channel a to g, for normalization 0, 1 and 2.
+    const Expected expected[3][7] = {
+        {{120, 0}, {1, 0}, {120, 0}, {1, 0}, {7.2, 0}, {1, 0}, {1, 0}},
+        {{120, 1}, {1, 0}, {120, 1}, {1, 0}, {7.2, 1}, {1, 0}, {1, 0}},
+        {{240, 1}, {1, 0}, {1, 0}, {1, 0}, {1, 0}, {1, 0}, {1, 0}},
     };
     ASSERT_TRUE(Read(reader, records));
     for (int mode = 0; mode < 3; ++mode) {
