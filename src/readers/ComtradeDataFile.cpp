@@ -1,7 +1,5 @@
 #include "readers/ComtradeDataFile.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -50,22 +48,6 @@ LineRead ReadCfgLine(std::FILE* file, std::string& line) {
     }
     if (std::ferror(file)) return LineRead::Error;
     return any ? LineRead::Line : LineRead::End;
-}
-
-// Bytes from the stream's position to its end (the position is kept); -1 when it cannot tell.
-long long BytesLeft(std::FILE* file) {
-    const off_t here = ::ftello(file);
-    if (here < 0) return -1;
-    long long end = -1;
-    struct stat st {};
-    const int fd = ::fileno(file);
-    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        end = static_cast<long long>(st.st_size);
-    } else if (::fseeko(file, 0, SEEK_END) == 0) {
-        end = static_cast<long long>(::ftello(file));
-        if (::fseeko(file, here, SEEK_SET) != 0) return -1;
-    }
-    return end >= here ? end - here : -1;
 }
 
 std::size_t BufferSize(std::FILE* data, std::size_t record) {

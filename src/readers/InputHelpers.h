@@ -52,6 +52,8 @@ bool ReadFileLine(std::FILE* file, std::string* line);
 // From the file when one is given (ReadFileLine), else from the memory source (NextMemoryLine);
 // false with neither. The line is emptied when none is read; a null line skips it.
 bool ReadTextLine(std::string* line, MemoryLineSource* source, std::FILE* file);
+// Bytes from the stream's position to its end (the position is kept); -1 when it cannot tell.
+long long BytesLeft(std::FILE* file);
 
 // ---- tokenizers
 
