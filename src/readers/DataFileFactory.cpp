@@ -13,6 +13,7 @@
 #include "platform/IniFile.h"
 #include "platform/Ui.h"
 #include "readers/ComtradeDataFile.h"
+#include "readers/RUSKCSVDataFile.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ constexpr BuiltInReader kBuiltInReaders[] = {
     {ReaderKind::Statistic, nullptr},
     {ReaderKind::Ostrel, nullptr},
     {ReaderKind::Comtrade, Stream<ComtradeDataFile>},
-    {ReaderKind::RUSKCSV, nullptr},
+    {ReaderKind::RUSKCSV, Stream<RUSKCSVDataFile>},
     {ReaderKind::Fluke41, nullptr},
     {ReaderKind::FlukeCurve, nullptr},
     {ReaderKind::Dranetz65XASCII, nullptr},
