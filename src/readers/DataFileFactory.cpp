@@ -13,6 +13,7 @@
 #include "platform/IniFile.h"
 #include "platform/Ui.h"
 #include "readers/ComtradeDataFile.h"
+#include "readers/DADispDataFile.h"
 #include "readers/RUSKCSVDataFile.h"
 
 namespace {
@@ -70,7 +71,7 @@ constexpr BuiltInReader kBuiltInReaders[] = {
     {ReaderKind::Fluke41, nullptr},
     {ReaderKind::FlukeCurve, nullptr},
     {ReaderKind::Dranetz65XASCII, nullptr},
-    {ReaderKind::DADisp, nullptr},
+    {ReaderKind::DADisp, Stream<DADispDataFile>},
     {ReaderKind::PQDIF, nullptr},
     {ReaderKind::EMTDC, nullptr},
 };
