@@ -14,6 +14,7 @@
 #include "platform/Ui.h"
 #include "readers/ComtradeDataFile.h"
 #include "readers/DADispDataFile.h"
+#include "readers/EMTDCDataFile.h"
 #include "readers/RUSKCSVDataFile.h"
 
 namespace {
@@ -73,7 +74,7 @@ constexpr BuiltInReader kBuiltInReaders[] = {
     {ReaderKind::Dranetz65XASCII, nullptr},
     {ReaderKind::DADisp, Stream<DADispDataFile>},
     {ReaderKind::PQDIF, nullptr},
-    {ReaderKind::EMTDC, nullptr},
+    {ReaderKind::EMTDC, Stream<EMTDCDataFile>},
 };
 
 constexpr bool TableInKindOrder() {
