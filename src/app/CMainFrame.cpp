@@ -750,9 +750,10 @@ void CMainFrame::OnEditPaste() {
     reader_.reset();
     const int result = pasteLoader_(*this, *text, reader_, items);
     if (reader_) reader_->SetPath("Clipboard");
+    // Whatever the result, the reader is new and the stack may hold more: the commands follow.
+    UpdateCommandFlags();
     if (result == 1) {
         if (!items.empty()) QuickGraph(items, 0, true);
-        UpdateCommandFlags();
     } else {
         ui.Beep(BEEP_DEFAULT);
         ui.MessageBox(this, "",

@@ -176,6 +176,22 @@ TEST_F(GraphFrameTest, EditPasteGraphsThePastedVoltagesAndCurrentsApart) {
     EXPECT_EQ(env.ui.messages.size(), 1u);
 }
 
+// A paste whose last block is cut short says the text was bad, keeps what it read, and the
+// commands follow the stack and the new reader.
+TEST_F(GraphFrameTest, APasteCutShortSaysSoAndKeepsWhatItRead) {
+    using namespace rusk_test;
+    env.ui.clipboard = {{"Csv", Header("WAVEFORM") + Block("Phase A Voltage", "Points,5", 9, Rows(2, 0.001, 1, 1))}};
+    env.ui.QueueAnswer(IDOK);
+    frame.OnCommand(ID_EDIT_PASTE_RUSK);
+    ASSERT_EQ(env.ui.messages.size(), 1u);
+    EXPECT_EQ(env.ui.messages[0].caption, "Error");
+    EXPECT_EQ(env.ui.messages[0].text.substr(0, 21), "Bad clipboard format.");
+    EXPECT_EQ(frame.GetStack()->Count(), 1u);
+    EXPECT_TRUE(frame.OpenDocuments().empty());
+    EXPECT_EQ(frame.StackNotEmpty(), 1u);
+    EXPECT_EQ(frame.DataFileOpen(), 1u);
+}
+
 TEST_F(GraphFrameTest, CancelledSelectionMakesNoGraph) {
     OpenSampleAndLoadAll();
     env.dialogs.Expect("CGraphSelectDialog", [](ScriptedDialog& d) { d.Cancel(); });
