@@ -3,8 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
+#include "readers/InputHelpers.h"
+
 BlockLineReader::BlockLineReader(std::FILE* file, std::size_t blockBytes)
-    : file_(file), blockBytes_(std::max<std::size_t>(blockBytes, 64)) {}
+    : file_(file), blockBytes_(std::max<std::size_t>(blockBytes, 64)) {
+    // A small file needs no more than itself.
+    if (const long long left = file ? BytesLeft(file) : -1; left >= 0)
+        blockBytes_ = std::min<std::size_t>(blockBytes_, std::max<std::size_t>(64, std::size_t(left) + 1));
+}
 
 bool BlockLineReader::Refill() {
     if (eof_ || failed_ || !file_) return false;

@@ -213,22 +213,22 @@ int RUSKCSVData::ReadChannel(MemoryLineSource* source, std::FILE* file, Plotable
         if (!named) return 0;
         phase = *named;
     }
-    std::string prefix = "M";
+    char prefix = 'M';
     item.axes[1].unitId = UNIT_MAGNITUDE;
     bool current = false;
     if (dataType != TREND) {
         std::optional<std::string> quantity = tokens.Next(kHeaderDelimiters);
         if (!quantity) return 0;
         if (AtomTextEquals(*quantity, "Current")) {
-            prefix = "I";
+            prefix = 'I';
             item.axes[1].unitId = UNIT_AMPS;
             current = true;
         } else if (AtomTextEquals(*quantity, "Voltage")) {
-            prefix = "V";
+            prefix = 'V';
             item.axes[1].unitId = UNIT_VOLTS;
         }
     }
-    channelName = CutToBytes(prefix + phase + "_" + typeTag, kFieldChars);
+    channelName = CutToBytes(std::string(1, prefix) + phase + "_" + typeTag, kFieldChars);
 
     // The rest of the block; the next block's channel line ends it early.
     auto blockLine = [&](std::string& into) {

@@ -12,9 +12,7 @@
 #include "readers/FileTypeTable.h"
 #include "stack/Stack.h"
 #include "stack/WaveStackObject.h"
-#include "support/ScriptedUi.h"
-#include "support/TestFrameServices.h"
-#include "tests/readers/ComtradeTestSupport.h"
+#include "tests/readers/ReaderTestSupport.h"
 
 namespace {
 
@@ -34,16 +32,8 @@ std::string Join(const std::vector<std::string>& lines, const char* end = "\n") 
 
 const std::string kSamples = "1.0\n2.0\n3.0\n0.1\n0.2\n0.3\n";
 
-class DADispTest : public ::testing::Test {
+class DADispTest : public reader_test::StackTest {
 protected:
-    void SetUp() override {
-        StackObject::ResetNameMemoryForTests();
-        frame.stack = &stack;
-        frame.iniPath = folder / "KELM.INI";
-        SetFrameServices(&frame);
-    }
-    void TearDown() override { SetFrameServices(nullptr); }
-
     // Opened as the factory opens a DADisp file; null with the factory's error.
     std::unique_ptr<DataFile> Open(const std::string& text, int* error = nullptr, const std::string& name = "run.dat") {
         const std::string path = folder.Write(name, text);
@@ -53,22 +43,12 @@ protected:
         if (reader) reader->SetPath(path);
         return reader;
     }
-    WaveStackObject* Item(std::size_t i) {
-        const std::vector<StackObject*> all = stack.GetAllItems();
-        return i < all.size() ? dynamic_cast<WaveStackObject*>(all[i]) : nullptr;
-    }
-    static std::vector<float> Values(std::span<const float> v) { return {v.begin(), v.end()}; }
     void ExpectLoadedMessage() {
         ASSERT_FALSE(env.ui.messages.empty());
         EXPECT_EQ(env.ui.messages.back().caption, "Square D DaDisp");
         EXPECT_EQ(env.ui.messages.back().text, "All signals loaded");
         EXPECT_EQ(env.ui.messages.back().style, unsigned(MB_OK));
     }
-
-    ScriptedEnvironment env;
-    comtrade_test::TempFolder folder;
-    TestFrameServices frame;
-    Stack stack;
 };
 
 }  // namespace
@@ -137,7 +117,7 @@ TEST_F(DADispTest, EverySignalBecomesAWaveformNamedByItsUnit) {
     };
     for (std::size_t s = 0; s < 4; ++s) {
         SCOPED_TRACE(s);
-        WaveStackObject* item = Item(s);
+        auto* item = dynamic_cast<WaveStackObject*>(Item(s));
         ASSERT_NE(item, nullptr);
         EXPECT_EQ(item->GetFile(), "run");
         EXPECT_EQ(item->GetName1(), expected[s].name1);

@@ -15,9 +15,7 @@
 #include "readers/FileTypeTable.h"
 #include "stack/Stack.h"
 #include "stack/WaveStackObject.h"
-#include "support/ScriptedUi.h"
-#include "support/TestFrameServices.h"
-#include "tests/readers/ComtradeTestSupport.h"
+#include "tests/readers/ReaderTestSupport.h"
 
 namespace {
 
@@ -55,16 +53,8 @@ std::vector<double> Steps(int n, double step, double first = 0.0) {
     return t;
 }
 
-class EMTDCTest : public ::testing::Test {
+class EMTDCTest : public reader_test::StackTest {
 protected:
-    void SetUp() override {
-        StackObject::ResetNameMemoryForTests();
-        frame.stack = &stack;
-        frame.iniPath = folder / "KELM.INI";
-        SetFrameServices(&frame);
-    }
-    void TearDown() override { SetFrameServices(nullptr); }
-
     // The ".inf" opened as the factory opens it.
     std::unique_ptr<EMTDCDataFile> Open(const std::string& inf, const std::string& name = "base.inf",
                                         int* error = nullptr) {
@@ -81,16 +71,6 @@ protected:
         reader.chosen = std::move(numbers);
         return reader.ReadChannels(&stack);
     }
-    PlotableStackObject* Item(std::size_t i) {
-        const std::vector<StackObject*> all = stack.GetAllItems();
-        return i < all.size() ? dynamic_cast<PlotableStackObject*>(all[i]) : nullptr;
-    }
-    static std::vector<float> Values(std::span<const float> v) { return {v.begin(), v.end()}; }
-
-    ScriptedEnvironment env;
-    comtrade_test::TempFolder folder;
-    TestFrameServices frame;
-    Stack stack;
 };
 
 }  // namespace
@@ -117,6 +97,7 @@ TEST_F(EMTDCTest, TheInformationFileListsItsChannelLines) {
         {"an empty description", InfLine(7, ""), false, 0, "", {}},
         {"no description", "PGB(8) Output Group=\"G\"\n", false, 0, "", {}},
         {"no PGB", "Output Desc=\"Z\"\n", false, 0, "", {}},
+        {"a line of 5000 characters", InfLine(9, std::string(4990, 'd')), true, 9, nullptr, {"Main", "", ""}},
     };
     const std::string first = InfLine(1, "First");
     for (const Case& c : cases) {
@@ -127,7 +108,7 @@ TEST_F(EMTDCTest, TheInformationFileListsItsChannelLines) {
         if (!c.listed) continue;
         const EMTDCChannel& ch = reader->channels[1];
         EXPECT_EQ(ch.number, c.number);
-        EXPECT_EQ(ch.description, c.desc);
+        EXPECT_EQ(ch.description, c.desc ? std::string(c.desc) : std::string(4990, 'd'));
         EXPECT_EQ((std::vector<std::string>{ch.group1, ch.group2, ch.group3}), c.groups);
     }
     // The first line must look like one: "PGB", "Output" and "Desc"; Validate's 1 is the error.

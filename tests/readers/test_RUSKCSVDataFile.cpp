@@ -17,10 +17,8 @@
 #include "stack/TrendStackObject.h"
 #include "stack/WaveStackObject.h"
 #include "support/RuskExports.h"
-#include "support/ScriptedUi.h"
-#include "support/TestFrameServices.h"
 #include "tests/export/ExportTestSupport.h"
-#include "tests/readers/ComtradeTestSupport.h"
+#include "tests/readers/ReaderTestSupport.h"
 
 using namespace rusk_test;
 
@@ -30,17 +28,13 @@ const char kConflict[] =
     "Quantities that conflict with an existing stack name will not be loaded.\nYou may need to use the Stack/Delete "
     "menu command first.";
 
-class RuskTest : public ::testing::Test {
+class RuskTest : public reader_test::StackTest {
 protected:
     void SetUp() override {
-        StackObject::ResetNameMemoryForTests();
-        frame.stack = &stack;
-        frame.iniPath = folder / "KELM.INI";
-        SetFrameServices(&frame);
+        StackTest::SetUp();
         std::string filter;
         table.BuildFilter(filter);
     }
-    void TearDown() override { SetFrameServices(nullptr); }
 
     // The text as the clipboard reader reads it; the items it handed back.
     int Paste(const std::string& text, std::vector<StackObject*>* items = nullptr) {
@@ -62,17 +56,8 @@ protected:
         reader->SetPath(path);
         return reader->Load(&frame);
     }
-    PlotableStackObject* Item(std::size_t i) {
-        const std::vector<StackObject*> all = stack.GetAllItems();
-        return i < all.size() ? dynamic_cast<PlotableStackObject*>(all[i]) : nullptr;
-    }
-    static std::vector<float> Values(std::span<const float> v) { return {v.begin(), v.end()}; }
 
-    ScriptedEnvironment env;
-    comtrade_test::TempFolder folder;
     FileTypeTable table;
-    TestFrameServices frame;
-    Stack stack;
 };
 
 }  // namespace
@@ -220,7 +205,8 @@ TEST_F(RuskTest, EveryDataTypeReadsItsColumns) {
 // One export read from a file and pasted gives the same items; pasted ones are from "CLIP", with
 // no path.
 TEST_F(RuskTest, AFileAndAPasteOfOneTextGiveTheSameItems) {
-    const std::string text = WaveformExport();
+    std::string text = WaveformExport();
+    text.pop_back();  // the last value's last digit is the text's last byte
     ASSERT_EQ(LoadFile(text), 1);
     std::vector<StackObject*> pasted;
     ASSERT_EQ(Paste(text, &pasted), 1);
@@ -237,13 +223,12 @@ TEST_F(RuskTest, AFileAndAPasteOfOneTextGiveTheSameItems) {
         EXPECT_EQ(Values(fromPaste->XValues()), Values(fromFile->XValues()));
         EXPECT_EQ(Values(fromPaste->YValues()), Values(fromFile->YValues()));
     }
-    // The notes' half-rate current: 0.5 and 0.7 two steps apart give four points.
+    // The half-rate current: 0.5 and 0.7 two steps apart give four points; the 0.7 is whole,
+    // its last byte being data, not room for a terminator.
     const std::vector<float> current = Values(Item(5)->YValues());
     const std::vector<float> expected = {0.5f, 0.6f, 0.7f, 0.8f};
     ASSERT_EQ(current.size(), expected.size());
     for (std::size_t k = 0; k < expected.size(); ++k) EXPECT_NEAR(current[k], expected[k], 1e-6) << k;
-    // The text's last byte is data, not room for a terminator.
-    EXPECT_EQ(Values(Item(4)->YValues()).back(), -4.0f);
 }
 
 TEST_F(RuskTest, ASecondPasteAddsNothingAndHandsBackTheItemsOnTheStack) {
