@@ -21,30 +21,15 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchFolder.h"
 #include "readers/ComtradeDataFile.h"
 #include "readers/DataFile.h"
 #include "stack/WaveStackObject.h"
 
 namespace {
 
-class BenchFiles {
-public:
-    BenchFiles() {
-        char pattern[] = "/tmp/kelm-bench-comtrade-XXXXXX";
-        if (::mkdtemp(pattern)) folder_ = pattern;
-    }
-    ~BenchFiles() {
-        std::error_code ignored;
-        if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
-    }
-    std::string Path(const std::string& name) const { return folder_ + "/" + name; }
-
-private:
-    std::string folder_;
-};
-
-BenchFiles& Files() {
-    static BenchFiles files;
+BenchFolder& Files() {
+    static BenchFolder files("comtrade");
     return files;
 }
 
