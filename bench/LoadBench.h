@@ -15,26 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchFolder.h"
 #include "readers/DataFile.h"
 
 namespace load_bench {
 
-// A folder removed when the program ends.
-class BenchFiles {
-public:
-    explicit BenchFiles(const char* name) {
-        std::string pattern = std::string("/tmp/kelm-bench-") + name + "-XXXXXX";
-        if (::mkdtemp(pattern.data())) folder_ = pattern;
-    }
-    ~BenchFiles() {
-        std::error_code ignored;
-        if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
-    }
-    std::string Path(const std::string& name) const { return folder_ + "/" + name; }
-
-private:
-    std::string folder_;
-};
+using BenchFiles = ::BenchFolder;
 
 // The whole file read into memory, the yardstick.
 inline std::size_t PlainRead(const std::string& path, std::vector<char>& into) {

@@ -14,7 +14,10 @@
 #include "platform/Ui.h"
 #include "readers/ATPPL4DataFile.h"
 #include "readers/ComtradeDataFile.h"
+#include "readers/DADispDataFile.h"
+#include "readers/EMTDCDataFile.h"
 #include "readers/NAVOPL4DataFile.h"
+#include "readers/RUSKCSVDataFile.h"
 
 namespace {
 
@@ -67,13 +70,13 @@ constexpr BuiltInReader kBuiltInReaders[] = {
     {ReaderKind::Statistic, nullptr},
     {ReaderKind::Ostrel, nullptr},
     {ReaderKind::Comtrade, Stream<ComtradeDataFile>},
-    {ReaderKind::RUSKCSV, nullptr},
+    {ReaderKind::RUSKCSV, Stream<RUSKCSVDataFile>},
     {ReaderKind::Fluke41, nullptr},
     {ReaderKind::FlukeCurve, nullptr},
     {ReaderKind::Dranetz65XASCII, nullptr},
-    {ReaderKind::DADisp, nullptr},
+    {ReaderKind::DADisp, Stream<DADispDataFile>},
     {ReaderKind::PQDIF, nullptr},
-    {ReaderKind::EMTDC, nullptr},
+    {ReaderKind::EMTDC, Stream<EMTDCDataFile>},
 };
 
 constexpr bool TableInKindOrder() {

@@ -1,0 +1,24 @@
+// The DADisp ASCII reader on one input: a file whose header reads is loaded as a user would.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "fuzz/FuzzChecks.h"
+#include "readers/DADispDataFile.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const std::string path = [] {
+        SetTestFailureHandler([](const std::string&) {});
+        return FuzzFolder("dadisp") + "/x.dat";
+    }();
+    WriteFuzzFile(path, std::string_view(reinterpret_cast<const char*>(data), size));
+
+    FuzzFrame f;
+    DADispDataFile reader;
+    if (OpenAsTheFactoryWould(reader, path)) {
+        reader.Load(&f.frame);
+        AbortOnUnusedCapacity(f.stack);
+    }
+    return 0;
+}
