@@ -13,6 +13,7 @@
 #include "platform/IniFile.h"
 #include "platform/Ui.h"
 #include "readers/ComtradeDataFile.h"
+#include "readers/Dranetz65XASCIIDataFile.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ constexpr BuiltInReader kBuiltInReaders[] = {
     {ReaderKind::RUSKCSV, nullptr},
     {ReaderKind::Fluke41, nullptr},
     {ReaderKind::FlukeCurve, nullptr},
-    {ReaderKind::Dranetz65XASCII, nullptr},
+    {ReaderKind::Dranetz65XASCII, Stream<Dranetz65XASCIIDataFile>},
     {ReaderKind::DADisp, nullptr},
     {ReaderKind::PQDIF, nullptr},
     {ReaderKind::EMTDC, nullptr},

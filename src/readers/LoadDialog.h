@@ -7,13 +7,16 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/CDialog.h"
 #include "platform/Controls.h"
 
+class AtomList;
 class CProgressDialog;
 class DataFile;
 class FrameServices;
@@ -150,3 +153,6 @@ using LoadBuilder = std::function<bool(const std::vector<int>& rows, LoadBatch& 
 // lets `build` make the items and, when it succeeds, adds them to the frame's stack in row order.
 // Returns the dialog's result.
 int RunLoadDialog(FrameServices* frame, CLoadDialog& dialog, const LoadBuilder& build, bool buildSummary = true);
+
+// The comment lines of a new item.
+std::unique_ptr<AtomList> CommentLines(std::initializer_list<std::string_view> lines);
