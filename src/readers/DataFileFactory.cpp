@@ -14,6 +14,8 @@
 #include "platform/Ui.h"
 #include "readers/ComtradeDataFile.h"
 #include "readers/Dranetz65XASCIIDataFile.h"
+#include "readers/Fluke41DataFile.h"
+#include "readers/FlukeCurveFile.h"
 
 namespace {
 
@@ -67,8 +69,8 @@ constexpr BuiltInReader kBuiltInReaders[] = {
     {ReaderKind::Ostrel, nullptr},
     {ReaderKind::Comtrade, Stream<ComtradeDataFile>},
     {ReaderKind::RUSKCSV, nullptr},
-    {ReaderKind::Fluke41, nullptr},
-    {ReaderKind::FlukeCurve, nullptr},
+    {ReaderKind::Fluke41, Stream<Fluke41DataFile>},
+    {ReaderKind::FlukeCurve, Stream<FlukeCurveFile>},
     {ReaderKind::Dranetz65XASCII, Stream<Dranetz65XASCIIDataFile>},
     {ReaderKind::DADisp, nullptr},
     {ReaderKind::PQDIF, nullptr},
