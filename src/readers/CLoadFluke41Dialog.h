@@ -3,12 +3,15 @@
 // its record (or curve), so a row chosen from the sorted list loads what it shows.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/AtomTable.h"
 #include "readers/LoadDialog.h"
 
+class BinaryInput;
 class Fluke41DataFile;
 
 class CLoadFluke41Dialog : public CLoadDialog {
@@ -22,6 +25,13 @@ public:
     void OnOK() override;
     // Nothing is refused here: the stack refuses a name it holds when the items are added.
     bool IsOnStack(int) override { return false; }
+
+    // The Load of both Fluke readers: the dialog; on OK the reader's file opened again (when it
+    // cannot be, nothing is loaded and nothing said), the chosen flags set from the chosen rows and
+    // `load` run on the file. A read that fails there loads nothing and says so.
+    using Loader = std::function<bool(BinaryInput& input, LoadBatch& batch)>;
+    static int RunLoad(FrameServices* frame, CLoadFluke41Dialog& dialog, const DataFile& reader,
+                       std::vector<std::uint32_t>& chosen, const Loader& load);
 
 protected:
     CLoadFluke41Dialog(std::string className, FrameServices* frame, DataFile* reader, const std::vector<ATOM>* rows);

@@ -1,23 +1,19 @@
 #include "readers/Fluke41DataFile.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <numbers>
 
 #include "common/FrameServices.h"
-#include "common/KelmHelpers.h"
 #include "common/Preferences.h"
 #include "platform/FileNames.h"
 #include "platform/Numbers.h"
-#include "platform/StringTable.h"
 #include "readers/BinaryInput.h"
 #include "readers/CLoadFluke41Dialog.h"
 #include "readers/LittleEndian.h"
 #include "readers/LoadDialog.h"
-#include "res/StringIds.h"
 #include "stack/SpectrumStackObject.h"
 #include "stack/WaveStackObject.h"
 
@@ -78,6 +74,28 @@ int ShownNumber(int type, const std::vector<unsigned char>& body) {
 const float* Floats(const std::vector<unsigned char>& body, std::size_t offset, std::uint32_t n, float* out) {
     for (std::uint32_t i = 0; i < n; ++i) out[i] = F32At(body.data() + offset + 4 * i);
     return out;
+}
+
+// A waveform of n points in the unit: the times of `first` when given (they are the same), else
+// i x step; Y as `fill` writes it.
+template <class Fill>
+std::unique_ptr<WaveStackObject> NewWave(std::uint16_t unit, std::uint32_t n, const WaveStackObject* first, double step,
+                                         Fill fill) {
+    auto item = std::make_unique<WaveStackObject>();
+    item->axes[1].unitId = unit;
+    item->pointCount = n;
+    if (first) {
+        item->x = first->x;
+    } else {
+        DataVector x = DataVector::Unwritten(n);
+        float* xv = x.values.Overwrite();
+        for (std::uint32_t i = 0; i < n; ++i) xv[i] = float(i * step);
+        item->x = std::move(x);
+    }
+    DataVector y = DataVector::Unwritten(n);
+    fill(y.values.Overwrite());
+    item->y = std::move(y);
+    return item;
 }
 
 }  // namespace
@@ -164,22 +182,10 @@ void Fluke41DataFile::BuildStoredWaves(LoadBatch& batch, int number, const std::
     constexpr Wave waves[] = {{"VOLTAGE", UNIT_VOLTS, 22, 4126}, {"CURRENT", UNIT_AMPS, 2072, 4132}};
     const WaveStackObject* first = nullptr;
     for (const Wave& w : waves) {
-        auto item = std::make_unique<WaveStackObject>();
-        item->axes[1].unitId = w.unit;
-        item->pointCount = kStoredPoints;
-        if (first) {
-            item->x = first->x;  // the same times
-        } else {
-            DataVector x = DataVector::Unwritten(kStoredPoints);
-            float* xv = x.values.Overwrite();
-            for (std::uint32_t i = 0; i < kStoredPoints; ++i) xv[i] = float(i * interval);
-            item->x = std::move(x);
-        }
-        DataVector y = DataVector::Unwritten(kStoredPoints);
-        float* yv = y.values.Overwrite();
         const float scale = F32At(b + w.scale);
-        for (std::uint32_t i = 0; i < kStoredPoints; ++i) yv[i] = float(I16At(b + w.samples + 2 * i)) * scale;
-        item->y = std::move(y);
+        auto item = NewWave(w.unit, kStoredPoints, first, interval, [&](float* y) {
+            for (std::uint32_t i = 0; i < kStoredPoints; ++i) y[i] = float(I16At(b + w.samples + 2 * i)) * scale;
+        });
         Finish(*item, number, body, w.quantity, TAG_WAVE);
         first = batch.Add(std::move(item));
     }
@@ -196,20 +202,8 @@ void Fluke41DataFile::BuildCalculatedWaves(LoadBatch& batch, int number, const s
     constexpr Wave waves[] = {{"VOLTAGE", UNIT_VOLTS, 24}, {"CURRENT", UNIT_AMPS, 540}, {"POWER", UNIT_WATTS, 1056}};
     const WaveStackObject* first = nullptr;
     for (const Wave& w : waves) {
-        auto item = std::make_unique<WaveStackObject>();
-        item->axes[1].unitId = w.unit;
-        item->pointCount = kCalculatedPoints;
-        if (first) {
-            item->x = first->x;
-        } else {
-            DataVector x = DataVector::Unwritten(kCalculatedPoints);
-            float* xv = x.values.Overwrite();
-            for (std::uint32_t i = 0; i < kCalculatedPoints; ++i) xv[i] = float(i * dt);
-            item->x = std::move(x);
-        }
-        DataVector y = DataVector::Unwritten(kCalculatedPoints);
-        Floats(body, w.values, kCalculatedPoints, y.values.Overwrite());
-        item->y = std::move(y);
+        auto item = NewWave(w.unit, kCalculatedPoints, first, dt,
+                            [&](float* y) { Floats(body, w.values, kCalculatedPoints, y); });
         Finish(*item, number, body, w.quantity, TAG_WAVE);
         first = batch.Add(std::move(item));
     }
@@ -271,23 +265,9 @@ bool Fluke41DataFile::LoadRecord(BinaryInput& input, LoadBatch& batch, double ba
 
 int Fluke41DataFile::Load(FrameServices* frame) {
     CLoadFluke41Dialog dialog(frame, this);
-    CWnd* owner = frame ? frame->GetFrameWindow() : nullptr;
-    return RunLoadDialog(frame, dialog, [&](const std::vector<int>&, LoadBatch& batch, LoadProgress&) {
-        const std::vector<int> records = dialog.ChosenIndexes();
-        if (records.empty()) return false;
-        // A file that cannot be opened again loads nothing, silently.
-        FilePtr file = OpenReadStream(GetPath());
-        if (!file) return false;
-        std::fill(chosen.begin(), chosen.end(), 0u);
-        for (int r : records)
-            if (r >= 0 && std::size_t(r) < chosen.size()) chosen[std::size_t(r)] = 1;
-        static const Preferences defaults{std::string()};
-        const Preferences* preferences = frame && frame->GetPreferences() ? frame->GetPreferences() : &defaults;
-        BinaryInput input(file.get());
-        if (LoadRecord(input, batch, preferences->BaseFrequency)) return true;
-        batch.Clear();
-        MessageBoxFromIds(owner, BEEP_DEFAULT, IDS_LONG_NAME, MB_OK | MB_ICONEXCLAMATION, IDS_ERROR_READING_FILE,
-                          FileTitle(GetPath()).c_str());
-        return false;
+    static const Preferences defaults{std::string()};
+    const Preferences* preferences = frame && frame->GetPreferences() ? frame->GetPreferences() : &defaults;
+    return CLoadFluke41Dialog::RunLoad(frame, dialog, *this, chosen, [&](BinaryInput& input, LoadBatch& batch) {
+        return LoadRecord(input, batch, preferences->BaseFrequency);
     });
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "common/FrameServices.h"
 #include "common/KelmHelpers.h"
 #include "platform/FileNames.h"
 #include "platform/Numbers.h"
@@ -11,7 +10,6 @@
 #include "readers/CLoadFlukeCurveDialog.h"
 #include "readers/LittleEndian.h"
 #include "readers/LoadDialog.h"
-#include "res/StringIds.h"
 #include "stack/WaveStackObject.h"
 
 namespace {
@@ -183,21 +181,6 @@ bool FlukeCurveFile::LoadCurve(BinaryInput& input, LoadBatch& batch) const {
 
 int FlukeCurveFile::Load(FrameServices* frame) {
     CLoadFlukeCurveDialog dialog(frame, this);
-    CWnd* owner = frame ? frame->GetFrameWindow() : nullptr;
-    return RunLoadDialog(frame, dialog, [&](const std::vector<int>&, LoadBatch& batch, LoadProgress&) {
-        const std::vector<int> picked = dialog.ChosenIndexes();
-        if (picked.empty()) return false;
-        // A file that cannot be opened again loads nothing, silently.
-        FilePtr file = OpenReadStream(GetPath());
-        if (!file) return false;
-        std::fill(chosen.begin(), chosen.end(), 0u);
-        for (int c : picked)
-            if (c >= 0 && std::size_t(c) < chosen.size()) chosen[std::size_t(c)] = 1;
-        BinaryInput input(file.get());
-        if (LoadCurve(input, batch)) return true;
-        batch.Clear();
-        MessageBoxFromIds(owner, BEEP_DEFAULT, IDS_LONG_NAME, MB_OK | MB_ICONEXCLAMATION, IDS_ERROR_READING_FILE,
-                          FileTitle(GetPath()).c_str());
-        return false;
-    });
+    return CLoadFluke41Dialog::RunLoad(frame, dialog, *this, chosen,
+                                       [&](BinaryInput& input, LoadBatch& batch) { return LoadCurve(input, batch); });
 }

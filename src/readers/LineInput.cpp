@@ -1,5 +1,6 @@
 #include "readers/LineInput.h"
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <algorithm>
@@ -13,10 +14,15 @@ std::uint64_t CountLineEnds(const char* begin, const char* end) {
 
 }  // namespace
 
-LineInput::LineInput(std::FILE* file, std::size_t bufferSize) : file_(file), buffer_(std::max<std::size_t>(bufferSize, 64)) {
+LineInput::LineInput(std::FILE* file, std::size_t bufferSize) : file_(file) {
     const off_t here = file_ ? ::ftello(file_) : -1;
     base_ = here < 0 ? 0 : std::int64_t(here);
     if (!file_) atEnd_ = true;
+    // No bigger than a small file needs.
+    struct stat st {};
+    if (file_ && ::fstat(::fileno(file_), &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= base_)
+        bufferSize = std::min<std::size_t>(bufferSize, std::size_t(st.st_size - base_) + 1);
+    buffer_.resize(std::max<std::size_t>(bufferSize, 64));
 }
 
 bool LineInput::Seek(std::int64_t offset) {

@@ -11,24 +11,18 @@
 #include <vector>
 
 #include "common/CProgressDialog.h"
-#include "common/FrameServices.h"
 #include "readers/CLoadDranetzDialog.h"
 #include "readers/DataFileFactory.h"
 #include "readers/Dranetz65XASCIIDataFile.h"
 #include "readers/FileTypeTable.h"
 #include "readers/LineInput.h"
 #include "readers/LoadDialog.h"
-#include "stack/Stack.h"
 #include "stack/TrendStackObject.h"
 #include "stack/WaveStackObject.h"
 #include "support/ScopedTimeZone.h"
-#include "support/ScriptedUi.h"
-#include "support/TestFrameServices.h"
-#include "tests/readers/ComtradeTestSupport.h"
+#include "tests/readers/ReaderTestSupport.h"
 
 namespace {
-
-using comtrade_test::TempFolder;
 
 constexpr int kList = CLoadDialog::IDC_LIST;
 constexpr int kAll = CLoadDialog::IDC_ALL;
@@ -69,27 +63,10 @@ Block B(std::string number, std::string channel, std::string type = "WAVE") {
     return b;
 }
 
-class DranetzTest : public ::testing::Test {
+class DranetzTest : public reader_test::ReaderTest {
 protected:
-    void SetUp() override {
-        StackObject::ResetNameMemoryForTests();
-        frame.stack = &stack;
-        frame.iniPath = folder / "KELM.INI";
-        SetFrameServices(&frame);
-    }
-    void TearDown() override {
-        SetFrameServices(nullptr);
-        LoadProgress::SetClockForTests(nullptr);
-    }
-
-    // Opened as the factory opens it; null when the header fails.
-    std::unique_ptr<Dranetz65XASCIIDataFile> Open(const std::string& text, const std::string& name = "site.drz") {
-        const std::string path = folder.Write(name, text);
-        auto reader = std::make_unique<Dranetz65XASCIIDataFile>();
-        FilePtr file = OpenReadStream(path);
-        if (!file || reader->Validate(file.get()) != 0 || !reader->ReadHeader(file.get())) return nullptr;
-        reader->SetPath(path);
-        return reader;
+    std::unique_ptr<Dranetz65XASCIIDataFile> Open(const std::string& text) {
+        return OpenAs<Dranetz65XASCIIDataFile>("site.drz", text);
     }
     // Loads the rows through the dialog.
     void LoadRows(Dranetz65XASCIIDataFile& reader, std::vector<int> rows) {
@@ -99,18 +76,6 @@ protected:
         });
         EXPECT_EQ(reader.Load(&frame), IDOK);
     }
-    std::vector<std::string> Names() {
-        std::vector<std::string> out;
-        for (StackObject* item : stack.GetAllItems())
-            out.push_back(item->GetName1() + "|" + item->GetName2() + "|" + item->GetName3() + "|" + item->GetName4() +
-                          "|" + item->GetKindTag());
-        return out;
-    }
-
-    ScriptedEnvironment env;
-    TempFolder folder;
-    TestFrameServices frame;
-    Stack stack;
 };
 
 // ---- the walk

@@ -8,48 +8,30 @@
 #include <string>
 #include <vector>
 
-#include "common/FrameServices.h"
 #include "common/Preferences.h"
 #include "readers/CLoadFluke41Dialog.h"
 #include "readers/DataFileFactory.h"
 #include "readers/FileTypeTable.h"
 #include "readers/Fluke41DataFile.h"
 #include "stack/SpectrumStackObject.h"
-#include "stack/Stack.h"
 #include "stack/WaveStackObject.h"
-#include "support/ScriptedUi.h"
-#include "support/TestFrameServices.h"
-#include "tests/readers/ComtradeTestSupport.h"
 #include "tests/readers/FlukeTestFiles.h"
+#include "tests/readers/ReaderTestSupport.h"
 
 namespace {
 
-using comtrade_test::TempFolder;
 using namespace fluke_test;
 
 constexpr int kList = CLoadDialog::IDC_LIST;
 
-class Fluke41Test : public ::testing::Test {
+class Fluke41Test : public reader_test::ReaderTest {
 protected:
     void SetUp() override {
-        StackObject::ResetNameMemoryForTests();
+        ReaderTest::SetUp();
         preferences.BaseFrequency = 50.0;
-        frame.stack = &stack;
         frame.preferences = &preferences;
-        frame.iniPath = folder / "KELM.INI";
-        SetFrameServices(&frame);
     }
-    void TearDown() override { SetFrameServices(nullptr); }
-
-    // Opened as the factory opens it: Validate, then ReadHeader on the same stream.
-    std::unique_ptr<Fluke41DataFile> Open(const std::string& bytes, const std::string& name = "meter.f41") {
-        const std::string path = folder.Write(name, bytes);
-        auto reader = std::make_unique<Fluke41DataFile>();
-        FilePtr file = OpenReadStream(path);
-        if (!file || reader->Validate(file.get()) != 0 || !reader->ReadHeader(file.get())) return nullptr;
-        reader->SetPath(path);
-        return reader;
-    }
+    std::unique_ptr<Fluke41DataFile> Open(const std::string& bytes) { return OpenAs<Fluke41DataFile>("meter.f41", bytes); }
     void LoadRows(Fluke41DataFile& reader, std::vector<int> rows) {
         env.dialogs.Expect("CLoadFluke41Dialog", [rows](ScriptedDialog& d) {
             EXPECT_EQ(d.dialog().GetWindowText(), "Load Fluke 41 Data");
@@ -58,30 +40,8 @@ protected:
         });
         EXPECT_EQ(reader.Load(&frame), IDOK);
     }
-    std::vector<std::string> Names() {
-        std::vector<std::string> out;
-        for (StackObject* item : stack.GetAllItems())
-            out.push_back(item->GetName1() + "|" + item->GetName2() + "|" + item->GetName3() + "|" + item->GetName4() +
-                          "|" + item->GetKindTag());
-        return out;
-    }
-    template <class T>
-    T& Item(std::size_t i) {
-        auto* item = dynamic_cast<T*>(stack.GetAllItems().at(i));
-        EXPECT_TRUE(item);
-        return *item;
-    }
-    std::vector<std::string> Rows(const Fluke41DataFile& r) {
-        std::vector<std::string> out;
-        for (ATOM a : r.rowTexts) out.push_back(AtomGetName(a));
-        return out;
-    }
 
-    ScriptedEnvironment env;
-    TempFolder folder;
-    TestFrameServices frame;
     Preferences preferences{std::string()};
-    Stack stack;
 };
 
 TEST_F(Fluke41Test, ValidateTakesOnlyTheHeader) {
@@ -121,7 +81,7 @@ TEST_F(Fluke41Test, TheWalkListsStoredAndCalculatedRecords) {
     auto r = Open(Fluke41Header() + Fluke41StoredRecord({}) + Fluke41CalculatedRecord(calc) + Fluke41Head(0) +
                   "anything after the end record");
     ASSERT_TRUE(r);
-    EXPECT_EQ(Rows(*r), (std::vector<std::string>{"  1     AMPS    VOLTS   1 STORED", "  2 LONGER T     SITE   7 CALCULATED"}));
+    EXPECT_EQ(Texts(r->rowTexts), (std::vector<std::string>{"  1     AMPS    VOLTS   1 STORED", "  2 LONGER T     SITE   7 CALCULATED"}));
     EXPECT_EQ(r->recordCount, 2);
     EXPECT_EQ(r->storedCount, 1);
     EXPECT_EQ(r->calculatedCount, 1);
@@ -160,7 +120,7 @@ TEST_F(Fluke41Test, BodyTextsStayInTheirSlots) {
     s.text2 = std::string("AB\0CD", 5);
     auto r = Open(Fluke41Header() + Fluke41StoredRecord(s));
     ASSERT_TRUE(r);
-    EXPECT_EQ(Rows(*r), std::vector<std::string>{"  1       AB ABCDEFGH   1 STORED"});
+    EXPECT_EQ(Texts(r->rowTexts), std::vector<std::string>{"  1       AB ABCDEFGH   1 STORED"});
 }
 
 TEST_F(Fluke41Test, StoredAndCalculatedRecordsGiveTwoPlusSixItems) {

@@ -5,21 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "common/FrameServices.h"
 #include "readers/CLoadFlukeCurveDialog.h"
 #include "readers/DataFileFactory.h"
 #include "readers/FileTypeTable.h"
 #include "readers/FlukeCurveFile.h"
-#include "stack/Stack.h"
 #include "stack/WaveStackObject.h"
-#include "support/ScriptedUi.h"
-#include "support/TestFrameServices.h"
-#include "tests/readers/ComtradeTestSupport.h"
 #include "tests/readers/FlukeTestFiles.h"
+#include "tests/readers/ReaderTestSupport.h"
 
 namespace {
 
-using comtrade_test::TempFolder;
 using namespace fluke_test;
 
 constexpr int kList = CLoadDialog::IDC_LIST;
@@ -32,28 +27,10 @@ CurveSpec Curve(std::string name, std::uint16_t number) {
     return c;
 }
 
-class FlukeCurveTest : public ::testing::Test {
+class FlukeCurveTest : public reader_test::ReaderTest {
 protected:
-    void SetUp() override {
-        StackObject::ResetNameMemoryForTests();
-        frame.stack = &stack;
-        frame.iniPath = folder / "KELM.INI";
-        SetFrameServices(&frame);
-    }
-    void TearDown() override { SetFrameServices(nullptr); }
-
-    std::unique_ptr<FlukeCurveFile> Open(const std::vector<CurveSpec>& curves, const std::string& name = "scope.cur") {
-        const std::string path = folder.Write(name, CurveFile(curves));
-        auto reader = std::make_unique<FlukeCurveFile>();
-        FilePtr file = OpenReadStream(path);
-        if (!file || reader->Validate(file.get()) != 0 || !reader->ReadHeader(file.get())) return nullptr;
-        reader->SetPath(path);
-        return reader;
-    }
-    std::vector<std::string> Rows(const FlukeCurveFile& r) {
-        std::vector<std::string> out;
-        for (ATOM a : r.rowTexts) out.push_back(AtomGetName(a));
-        return out;
+    std::unique_ptr<FlukeCurveFile> Open(const std::vector<CurveSpec>& curves) {
+        return OpenAs<FlukeCurveFile>("scope.cur", CurveFile(curves));
     }
     void LoadAll(FlukeCurveFile& reader) {
         env.dialogs.Expect("CLoadFlukeCurveDialog", [](ScriptedDialog& d) {
@@ -62,17 +39,6 @@ protected:
         });
         EXPECT_EQ(reader.Load(&frame), IDOK);
     }
-    std::vector<std::string> Names() {
-        std::vector<std::string> out;
-        for (StackObject* item : stack.GetAllItems())
-            out.push_back(item->GetName1() + "|" + item->GetName2() + "|" + item->GetName3() + "|" + item->GetName4());
-        return out;
-    }
-
-    ScriptedEnvironment env;
-    TempFolder folder;
-    TestFrameServices frame;
-    Stack stack;
 };
 
 TEST_F(FlukeCurveTest, ValidateTakesCurFilesOnly) {
@@ -102,14 +68,14 @@ TEST_F(FlukeCurveTest, ValidateTakesCurFilesOnly) {
 TEST_F(FlukeCurveTest, ACurveLoadsAsOneWaveformOfCountLessOnePoints) {
     auto r = Open({Curve("CURVE1", 1)});
     ASSERT_TRUE(r);
-    EXPECT_EQ(Rows(*r), std::vector<std::string>{"  CURVE1   1 01/02/99 12:34:56"});
+    EXPECT_EQ(Texts(r->rowTexts), std::vector<std::string>{"  CURVE1   1 01/02/99 12:34:56"});
     env.dialogs.Expect("CLoadFlukeCurveDialog", [](ScriptedDialog& d) {
         EXPECT_EQ(d.dialog().GetWindowText(), "Load Fluke Curve Data");
         d.SelectRows(kList, {0});
         d.OK();
     });
     EXPECT_EQ(r->Load(&frame), IDOK);
-    EXPECT_EQ(Names(), std::vector<std::string>{"CURVE1|1|01/02/99|12:34:56"});
+    EXPECT_EQ(Names(), std::vector<std::string>{"CURVE1|1|01/02/99|12:34:56|WAVE"});
     auto* wave = dynamic_cast<WaveStackObject*>(stack.GetAllItems().at(0));
     ASSERT_TRUE(wave);
     EXPECT_EQ(wave->GetFile(), "scope");
@@ -172,7 +138,7 @@ TEST_F(FlukeCurveTest, TheChosenRowLoadsItsOwnCurve) {
         d.OK();
     });
     r->Load(&frame);
-    EXPECT_EQ(Names(), std::vector<std::string>{"ABC|2|01/02/99|12:34:56"});
+    EXPECT_EQ(Names(), std::vector<std::string>{"ABC|2|01/02/99|12:34:56|WAVE"});
 }
 
 // Counts, offsets and names from the file never lead a read past what the file holds.
@@ -199,7 +165,7 @@ TEST_F(FlukeCurveTest, DataBlocksThatCannotBeTrueAreSkipped) {
     EXPECT_EQ(AtomGetName(r->rowTexts[4]), "ABCDEFGH   1 01/02/99 12:34:56");
     env.ui.QueueAnswer(IDOK);  // the stack refuses PAIR's second item, of the same name, once
     LoadAll(*r);
-    EXPECT_EQ(Names(), (std::vector<std::string>{"ABCDEFGH|1|01/02/99|12:34:56", "PAIR|1|01/02/99|12:34:56"}));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"ABCDEFGH|1|01/02/99|12:34:56|WAVE", "PAIR|1|01/02/99|12:34:56|WAVE"}));
     EXPECT_EQ(env.ui.messages.size(), 1u);
     auto* pair = dynamic_cast<WaveStackObject*>(stack.GetAllItems().at(1));
     ASSERT_TRUE(pair);

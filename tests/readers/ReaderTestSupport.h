@@ -1,0 +1,74 @@
+// What the tests of readers with a load dialog share: a frame with a stack, a folder of their
+// own, files opened as the factory opens them, and the items' names.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "common/FrameServices.h"
+#include "platform/AtomTable.h"
+#include "readers/DataFile.h"
+#include "readers/LoadDialog.h"
+#include "stack/Stack.h"
+#include "stack/StackObject.h"
+#include "support/ScriptedUi.h"
+#include "support/TestFrameServices.h"
+#include "tests/readers/ComtradeTestSupport.h"
+
+namespace reader_test {
+
+class ReaderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        StackObject::ResetNameMemoryForTests();
+        frame.stack = &stack;
+        frame.iniPath = folder / "KELM.INI";
+        SetFrameServices(&frame);
+    }
+    void TearDown() override {
+        SetFrameServices(nullptr);
+        LoadProgress::SetClockForTests(nullptr);
+    }
+
+    // The bytes as a file of the folder, opened as the factory opens it (Validate, then
+    // ReadHeader on the same stream) and given its path; null when either fails.
+    template <class Reader>
+    std::unique_ptr<Reader> OpenAs(const std::string& name, const std::string& bytes) {
+        const std::string path = folder.Write(name, bytes);
+        auto reader = std::make_unique<Reader>();
+        FilePtr file = OpenReadStream(path);
+        if (!file || reader->Validate(file.get()) != 0 || !reader->ReadHeader(file.get())) return nullptr;
+        reader->SetPath(path);
+        return reader;
+    }
+    // "name1|name2|name3|name4|kind" of every item on the stack, in order.
+    std::vector<std::string> Names() {
+        std::vector<std::string> out;
+        for (StackObject* item : stack.GetAllItems())
+            out.push_back(item->GetName1() + "|" + item->GetName2() + "|" + item->GetName3() + "|" + item->GetName4() +
+                          "|" + item->GetKindTag());
+        return out;
+    }
+    template <class T>
+    T& Item(std::size_t i) {
+        auto* item = dynamic_cast<T*>(stack.GetAllItems().at(i));
+        if (!item) throw std::runtime_error("item " + std::to_string(i) + " is of another kind");
+        return *item;
+    }
+    static std::vector<std::string> Texts(const std::vector<ATOM>& atoms) {
+        std::vector<std::string> out;
+        for (ATOM a : atoms) out.push_back(AtomGetName(a));
+        return out;
+    }
+
+    ScriptedEnvironment env;
+    comtrade_test::TempFolder folder;
+    TestFrameServices frame;
+    Stack stack;
+};
+
+}  // namespace reader_test
