@@ -1,4 +1,4 @@
-// A Dranetz 65X ASCII export of 20,000 channel blocks of 128 data lines (about 35 MB), written
+// A Dranetz 65X ASCII export of 20,000 channel blocks of 128 data lines (about 40 MB), written
 // here first: events of four channels, every tenth an INITIAL_RMS event. BM_DranetzOpen reads its
 // events as the factory does (the counting pass, then every block's header); in the same
 // iterations the file is also read plainly into memory. Counters: "MB/s" of the open (target at

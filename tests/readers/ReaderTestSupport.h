@@ -12,6 +12,8 @@
 #include "common/FrameServices.h"
 #include "platform/AtomTable.h"
 #include "readers/DataFile.h"
+#include "readers/DataFileFactory.h"
+#include "readers/FileTypeTable.h"
 #include "readers/LoadDialog.h"
 #include "stack/Stack.h"
 #include "stack/StackObject.h"
@@ -58,6 +60,29 @@ protected:
         auto* item = dynamic_cast<T*>(stack.GetAllItems().at(i));
         if (!item) throw std::runtime_error("item " + std::to_string(i) + " is of another kind");
         return *item;
+    }
+    struct ValidateCase {
+        std::string name, bytes;
+        int result;
+    };
+    // Validate of each case's file; then the factory on the type: Validate's 1 for the bad file,
+    // the reader for the good one.
+    template <class Reader>
+    void ExpectValidate(const std::vector<ValidateCase>& cases, const std::string& bad, const std::string& good,
+                        std::uint32_t group, std::int32_t subType) {
+        for (const ValidateCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            FilePtr file = OpenReadStream(folder.Write("validate", c.bytes));
+            Reader reader;
+            EXPECT_EQ(reader.Validate(file.get()), c.result);
+        }
+        FileTypeTable table;
+        int error = -1;
+        EXPECT_EQ(CreateDataFile(folder.Write("bad", bad), group, subType, &table, &error), nullptr);
+        EXPECT_EQ(error, 1);
+        auto reader = CreateDataFile(folder.Write("good", good), group, subType, &table, &error);
+        EXPECT_EQ(error, 0);
+        EXPECT_NE(dynamic_cast<Reader*>(reader.get()), nullptr);
     }
     static std::vector<std::string> Texts(const std::vector<ATOM>& atoms) {
         std::vector<std::string> out;

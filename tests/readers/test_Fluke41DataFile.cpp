@@ -10,8 +10,6 @@
 
 #include "common/Preferences.h"
 #include "readers/CLoadFluke41Dialog.h"
-#include "readers/DataFileFactory.h"
-#include "readers/FileTypeTable.h"
 #include "readers/Fluke41DataFile.h"
 #include "stack/SpectrumStackObject.h"
 #include "stack/WaveStackObject.h"
@@ -49,27 +47,12 @@ TEST_F(Fluke41Test, ValidateTakesOnlyTheHeader) {
     PutValue<std::uint16_t>(wrongSize, 0, 21);
     std::string wrongName = Fluke41Header();
     PutText(wrongName, 2, "FLUKE42");
-    struct Case {
-        std::string name, bytes;
-        int result;
-    };
-    const Case cases[] = {{"header", Fluke41Header(), 0},      {"size", wrongSize, 1},
-                          {"name", wrongName, 1},              {"short", Fluke41Header().substr(0, 21), 1},
-                          {"empty", "", 1}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        FilePtr file = OpenReadStream(folder.Write("v.f41", c.bytes));
-        Fluke41DataFile reader;
-        EXPECT_EQ(reader.Validate(file.get()), c.result);
-    }
-    // Through the factory: Validate's 1 is the error; a good file gives its reader.
-    FileTypeTable table;
-    int error = -1;
-    EXPECT_EQ(CreateDataFile(folder.Write("bad.f41", wrongName), 1008, 2008, &table, &error), nullptr);
-    EXPECT_EQ(error, 1);
-    auto reader = CreateDataFile(folder.Write("good.f41", Fluke41Header()), 1008, 2008, &table, &error);
-    EXPECT_EQ(error, 0);
-    EXPECT_NE(dynamic_cast<Fluke41DataFile*>(reader.get()), nullptr);
+    ExpectValidate<Fluke41DataFile>({{"header", Fluke41Header(), 0},
+                                     {"size", wrongSize, 1},
+                                     {"name", wrongName, 1},
+                                     {"short", Fluke41Header().substr(0, 21), 1},
+                                     {"empty", "", 1}},
+                                    wrongName, Fluke41Header(), 1008, 2008);
 }
 
 TEST_F(Fluke41Test, TheWalkListsStoredAndCalculatedRecords) {

@@ -6,8 +6,6 @@
 #include <vector>
 
 #include "readers/CLoadFlukeCurveDialog.h"
-#include "readers/DataFileFactory.h"
-#include "readers/FileTypeTable.h"
 #include "readers/FlukeCurveFile.h"
 #include "stack/WaveStackObject.h"
 #include "tests/readers/FlukeTestFiles.h"
@@ -45,24 +43,8 @@ TEST_F(FlukeCurveTest, ValidateTakesCurFilesOnly) {
     const std::string good = CurveFile({Curve("C", 1)});
     std::string other = good;
     other[3] = 'X';
-    struct Case {
-        std::string name, bytes;
-        int result;
-    };
-    const Case cases[] = {{"curve file", good, 0}, {"other text", other, 1}, {"short", good.substr(0, 43), 1}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        FilePtr file = OpenReadStream(folder.Write("v.cur", c.bytes));
-        FlukeCurveFile reader;
-        EXPECT_EQ(reader.Validate(file.get()), c.result);
-    }
-    FileTypeTable table;
-    int error = -1;
-    EXPECT_EQ(CreateDataFile(folder.Write("bad.cur", other), 1008, 2010, &table, &error), nullptr);
-    EXPECT_EQ(error, 1);
-    auto reader = CreateDataFile(folder.Write("good.cur", good), 1008, 2010, &table, &error);
-    EXPECT_EQ(error, 0);
-    EXPECT_NE(dynamic_cast<FlukeCurveFile*>(reader.get()), nullptr);
+    ExpectValidate<FlukeCurveFile>({{"curve file", good, 0}, {"other text", other, 1}, {"short", good.substr(0, 43), 1}},
+                                   other, good, 1008, 2010);
 }
 
 TEST_F(FlukeCurveTest, ACurveLoadsAsOneWaveformOfCountLessOnePoints) {
