@@ -130,7 +130,7 @@ inline CurveBlock DataBlock(std::vector<std::int16_t> samples, double scale = 0.
     return b;
 }
 
-struct CurveSpec {
+struct CurveFixture {
     std::string name = "CURVE1";  // up to 12 bytes
     std::uint16_t number = 1;
     std::string time = "123456";
@@ -143,14 +143,14 @@ struct CurveSpec {
 };
 
 // Header, directory, then each curve's record header, block list, blocks and samples.
-inline std::string CurveFile(const std::vector<CurveSpec>& curves) {
+inline std::string CurveFile(const std::vector<CurveFixture>& curves) {
     std::string f(44, '\0');
     PutText(f, 0, "CUR_");
     PutValue<std::uint32_t>(f, 20, 44);
     PutValue<std::uint16_t>(f, 44, std::uint16_t(curves.size()));
     f.resize(46 + 18 * curves.size(), '\0');
     for (std::size_t c = 0; c < curves.size(); ++c) {
-        const CurveSpec& s = curves[c];
+        const CurveFixture& s = curves[c];
         const std::size_t entry = 46 + 18 * c;
         PutText(f, entry, s.name.substr(0, 12));
         PutValue<std::uint16_t>(f, entry + 12, s.number);

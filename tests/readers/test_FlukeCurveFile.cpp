@@ -18,8 +18,8 @@ using namespace fluke_test;
 constexpr int kList = CLoadDialog::IDC_LIST;
 constexpr int kAll = CLoadDialog::IDC_ALL;
 
-CurveSpec Curve(std::string name, std::uint16_t number) {
-    CurveSpec c;
+CurveFixture Curve(std::string name, std::uint16_t number) {
+    CurveFixture c;
     c.name = std::move(name);
     c.number = number;
     return c;
@@ -27,7 +27,7 @@ CurveSpec Curve(std::string name, std::uint16_t number) {
 
 class FlukeCurveTest : public reader_test::ReaderTest {
 protected:
-    std::unique_ptr<FlukeCurveFile> Open(const std::vector<CurveSpec>& curves) {
+    std::unique_ptr<FlukeCurveFile> Open(const std::vector<CurveFixture>& curves) {
         return OpenAs<FlukeCurveFile>("scope.cur", CurveFile(curves));
     }
     void LoadAll(FlukeCurveFile& reader) {
@@ -75,7 +75,7 @@ TEST_F(FlukeCurveTest, ACurveLoadsAsOneWaveformOfCountLessOnePoints) {
 // Only curves whose record, block list and first two blocks are as they must be are listed.
 TEST_F(FlukeCurveTest, CurvesThatFailTheTestsAreNotListed) {
     auto variant = [](auto change) {
-        CurveSpec c = Curve("BAD", 2);
+        CurveFixture c = Curve("BAD", 2);
         change(c);
         return c;
     };
@@ -83,17 +83,17 @@ TEST_F(FlukeCurveTest, CurvesThatFailTheTestsAreNotListed) {
     const CurveBlock data = DataBlock({1, 2, 3, 4, 5});
     struct Case {
         std::string name;
-        CurveSpec curve;
+        CurveFixture curve;
     };
     const Case cases[] = {
-        {"four blocks", variant([&](CurveSpec& c) { c.blocks = {axis, data, data, data}; })},
-        {"one block", variant([&](CurveSpec& c) { c.blocks = {axis}; })},
-        {"data first", variant([&](CurveSpec& c) { c.blocks = {data, axis}; })},
-        {"two axis blocks", variant([&](CurveSpec& c) { c.blocks = {axis, axis}; })},
-        {"u32 at 0 not 1", variant([](CurveSpec& c) { c.first = 2; })},
-        {"u16 at 30 not 1", variant([](CurveSpec& c) { c.at30 = 0; })},
-        {"u16 at 32 not 0", variant([](CurveSpec& c) { c.at32 = 1; })},
-        {"no block list", variant([](CurveSpec& c) { c.noBlockList = true; })},
+        {"four blocks", variant([&](CurveFixture& c) { c.blocks = {axis, data, data, data}; })},
+        {"one block", variant([&](CurveFixture& c) { c.blocks = {axis}; })},
+        {"data first", variant([&](CurveFixture& c) { c.blocks = {data, axis}; })},
+        {"two axis blocks", variant([&](CurveFixture& c) { c.blocks = {axis, axis}; })},
+        {"u32 at 0 not 1", variant([](CurveFixture& c) { c.first = 2; })},
+        {"u16 at 30 not 1", variant([](CurveFixture& c) { c.at30 = 0; })},
+        {"u16 at 32 not 0", variant([](CurveFixture& c) { c.at32 = 1; })},
+        {"no block list", variant([](CurveFixture& c) { c.noBlockList = true; })},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -104,7 +104,7 @@ TEST_F(FlukeCurveTest, CurvesThatFailTheTestsAreNotListed) {
         EXPECT_EQ(Open({c.curve}), nullptr);  // nothing to list: the header fails (error 3)
     }
     // Three blocks are a curve too.
-    auto three = Open({variant([&](CurveSpec& c) { c.blocks = {axis, data, axis}; })});
+    auto three = Open({variant([&](CurveFixture& c) { c.blocks = {axis, data, axis}; })});
     ASSERT_TRUE(three);
     EXPECT_EQ(three->curveCount, 1);
 }
@@ -126,7 +126,7 @@ TEST_F(FlukeCurveTest, TheChosenRowLoadsItsOwnCurve) {
 // Counts, offsets and names from the file never lead a read past what the file holds.
 TEST_F(FlukeCurveTest, DataBlocksThatCannotBeTrueAreSkipped) {
     auto with = [](std::string name, std::vector<CurveBlock> blocks) {
-        CurveSpec c = Curve(std::move(name), 1);
+        CurveFixture c = Curve(std::move(name), 1);
         c.blocks = std::move(blocks);
         return c;
     };
