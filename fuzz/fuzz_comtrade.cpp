@@ -3,51 +3,27 @@
 // would load it: every channel chosen, the short-file question answered by the input's last byte.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <string_view>
 
-#include "fuzz/FuzzChecks.h"
+#include "fuzz/FuzzLoad.h"
 #include "readers/ComtradeDataFile.h"
-#include "readers/LoadDialog.h"
-#include "stack/StackObject.h"
-
-namespace {
-
-const std::string& Folder() {
-    static const std::string folder = FuzzFolder("comtrade");
-    return folder;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool quiet = [] {
-        SetTestFailureHandler([](const std::string&) {});
-        return true;
-    }();
-    (void)quiet;
-
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     constexpr std::string_view kSeparator = "\n=DAT=\n";
     const std::size_t cut = input.find(kSeparator);
     const std::string_view cfg = input.substr(0, cut);
     const std::string_view dat = cut == std::string_view::npos ? std::string_view() : input.substr(cut + kSeparator.size());
-    const std::string cfgPath = Folder() + "/x.cfg";
-    WriteFuzzFile(cfgPath, cfg);
-    WriteFuzzFile(Folder() + "/x.dat", dat);
+    const std::string cfgPath = WriteFuzzFile("x.cfg", cfg);
+    WriteFuzzFile("x.dat", dat);
 
-    FuzzFrame f;
+    FuzzFrame fuzz;
     ComtradeDataFile reader;
-    if (OpenAsTheFactoryWould(reader, cfgPath)) {
+    if (OpenLikeTheFactory(reader, cfgPath)) {
         for (std::size_t c = 0; c < reader.ChannelCount(); ++c) (void)reader.GetChannelNames(c);
-        f.env.ui.QueueAnswer(size > 0 && (data[size - 1] & 1) ? IDYES : IDNO);
-        f.env.dialogs.Expect("CLoadComtradeDialog", [](ScriptedDialog& d) {
-            d.Click(CLoadDialog::IDC_ALL);
-            d.OK();
-        });
-        reader.Load(&f.frame);
-        AbortOnUnusedCapacity(f.stack);
+        fuzz.env.ui.QueueAnswer(size > 0 && (data[size - 1] & 1) ? IDYES : IDNO);
+        fuzz.LoadEveryRow(reader, "CLoadComtradeDialog");
     }
     return 0;
 }

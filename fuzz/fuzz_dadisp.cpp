@@ -4,19 +4,15 @@
 #include <string>
 #include <string_view>
 
-#include "fuzz/FuzzChecks.h"
+#include "fuzz/FuzzLoad.h"
 #include "readers/DADispDataFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::string path = [] {
-        SetTestFailureHandler([](const std::string&) {});
-        return FuzzFolder("dadisp") + "/x.dat";
-    }();
-    WriteFuzzFile(path, std::string_view(reinterpret_cast<const char*>(data), size));
+    const std::string path = WriteFuzzFile("x.dat", std::string_view(reinterpret_cast<const char*>(data), size));
 
     FuzzFrame f;
     DADispDataFile reader;
-    if (OpenAsTheFactoryWould(reader, path)) {
+    if (OpenLikeTheFactory(reader, path)) {
         reader.Load(&f.frame);
         AbortOnUnusedCapacity(f.stack);
     }

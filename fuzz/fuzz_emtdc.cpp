@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "fuzz/FuzzChecks.h"
+#include "fuzz/FuzzLoad.h"
 #include "platform/Numbers.h"
 #include "readers/CEMTDCDialog.h"
 #include "readers/EMTDCDataFile.h"
@@ -22,29 +22,25 @@ constexpr int kMostOutFiles = 4;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::string folder = [] {
-        SetTestFailureHandler([](const std::string&) {});
-        return FuzzFolder("emtdc");
-    }();
+    const std::string& folder = FuzzFolder();
     constexpr std::string_view kSeparator = "\n=OUT=\n";
     std::string_view input(reinterpret_cast<const char*>(data), size);
     std::size_t cut = input.find(kSeparator);
-    const std::string infPath = folder + "/x.inf";
-    WriteFuzzFile(infPath, input.substr(0, cut));
+    const std::string infPath = WriteFuzzFile("x.inf", input.substr(0, cut));
     std::remove((folder + "/x.out").c_str());
     for (int g = 1; g <= kMostOutFiles; ++g) {
-        const std::string out = folder + StrPrintf("/x_%02d.out", g);
-        std::remove(out.c_str());
+        const std::string name = StrPrintf("x_%02d.out", g);
+        std::remove((folder + "/" + name).c_str());
         if (cut == std::string_view::npos) continue;
         input.remove_prefix(cut + kSeparator.size());
         cut = input.find(kSeparator);
-        WriteFuzzFile(out, input.substr(0, cut));
-        if (g == 1) WriteFuzzFile(folder + "/x.out", input.substr(0, cut));
+        WriteFuzzFile(name, input.substr(0, cut));
+        if (g == 1) WriteFuzzFile("x.out", input.substr(0, cut));
     }
 
     FuzzFrame f;
     EMTDCDataFile reader;
-    if (OpenAsTheFactoryWould(reader, infPath)) {
+    if (OpenLikeTheFactory(reader, infPath)) {
         f.env.dialogs.Expect("CEMTDCDialog", [](ScriptedDialog& d) {
             d.Click(CEMTDCDialog::IDC_ALL);
             d.OK();

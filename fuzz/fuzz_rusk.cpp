@@ -5,22 +5,18 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/FuzzChecks.h"
+#include "fuzz/FuzzLoad.h"
 #include "readers/RUSKCSVDataFile.h"
 #include "stack/StackObject.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::string path = [] {
-        SetTestFailureHandler([](const std::string&) {});
-        return FuzzFolder("rusk") + "/x.csv";
-    }();
     const std::string text(reinterpret_cast<const char*>(data), size);
-    WriteFuzzFile(path, text);
+    const std::string path = WriteFuzzFile("x.csv", text);
 
     FuzzFrame f;
     {
         RUSKCSVDataFile reader;
-        if (OpenAsTheFactoryWould(reader, path)) {
+        if (OpenLikeTheFactory(reader, path)) {
             reader.Load(&f.frame);
             AbortOnUnusedCapacity(f.stack);
         }

@@ -15,7 +15,10 @@
 #include "readers/ATPPL4DataFile.h"
 #include "readers/ComtradeDataFile.h"
 #include "readers/DADispDataFile.h"
+#include "readers/Dranetz65XASCIIDataFile.h"
 #include "readers/EMTDCDataFile.h"
+#include "readers/Fluke41DataFile.h"
+#include "readers/FlukeCurveFile.h"
 #include "readers/NAVOPL4DataFile.h"
 #include "readers/RUSKCSVDataFile.h"
 
@@ -71,9 +74,9 @@ constexpr BuiltInReader kBuiltInReaders[] = {
     {ReaderKind::Ostrel, nullptr},
     {ReaderKind::Comtrade, Stream<ComtradeDataFile>},
     {ReaderKind::RUSKCSV, Stream<RUSKCSVDataFile>},
-    {ReaderKind::Fluke41, nullptr},
-    {ReaderKind::FlukeCurve, nullptr},
-    {ReaderKind::Dranetz65XASCII, nullptr},
+    {ReaderKind::Fluke41, Stream<Fluke41DataFile>},
+    {ReaderKind::FlukeCurve, Stream<FlukeCurveFile>},
+    {ReaderKind::Dranetz65XASCII, Stream<Dranetz65XASCIIDataFile>},
     {ReaderKind::DADisp, Stream<DADispDataFile>},
     {ReaderKind::PQDIF, nullptr},
     {ReaderKind::EMTDC, Stream<EMTDCDataFile>},

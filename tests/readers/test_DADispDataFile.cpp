@@ -32,7 +32,7 @@ std::string Join(const std::vector<std::string>& lines, const char* end = "\n") 
 
 const std::string kSamples = "1.0\n2.0\n3.0\n0.1\n0.2\n0.3\n";
 
-class DADispTest : public reader_test::StackTest {
+class DADispTest : public reader_test::ReaderTest {
 protected:
     // Opened as the factory opens a DADisp file; null with the factory's error.
     std::unique_ptr<DataFile> Open(const std::string& text, int* error = nullptr, const std::string& name = "run.dat") {

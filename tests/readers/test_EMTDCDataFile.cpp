@@ -53,7 +53,7 @@ std::vector<double> Steps(int n, double step, double first = 0.0) {
     return t;
 }
 
-class EMTDCTest : public reader_test::StackTest {
+class EMTDCTest : public reader_test::ReaderTest {
 protected:
     // The ".inf" opened as the factory opens it.
     std::unique_ptr<EMTDCDataFile> Open(const std::string& inf, const std::string& name = "base.inf",

@@ -28,10 +28,10 @@ const char kConflict[] =
     "Quantities that conflict with an existing stack name will not be loaded.\nYou may need to use the Stack/Delete "
     "menu command first.";
 
-class RuskTest : public reader_test::StackTest {
+class RuskTest : public reader_test::ReaderTest {
 protected:
     void SetUp() override {
-        StackTest::SetUp();
+        ReaderTest::SetUp();
         std::string filter;
         table.BuildFilter(filter);
     }
