@@ -15,6 +15,7 @@
 #include "readers/ATPPL4DataFile.h"
 #include "readers/ComtradeDataFile.h"
 #include "readers/NAVOPL4DataFile.h"
+#include "readers/StatisticDataFile.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ constexpr BuiltInReader kBuiltInReaders[] = {
     {ReaderKind::VeldroSpec, nullptr},
     {ReaderKind::ATPPL4, StreamWithLayout<ATPPL4DataFile>},
     {ReaderKind::NAVOPL4, Handle<NAVOPL4DataFile>},
-    {ReaderKind::Statistic, nullptr},
+    {ReaderKind::Statistic, Stream<StatisticDataFile>},
     {ReaderKind::Ostrel, nullptr},
     {ReaderKind::Comtrade, Stream<ComtradeDataFile>},
     {ReaderKind::RUSKCSV, nullptr},
