@@ -31,11 +31,11 @@ TEST_F(MergerTest, OneRunBecomesTheFileOfThatRun) {
         SCOPED_TRACE(segmented ? "unit 9 segmented" : "unit 9 length-framed");
         stack.DeleteAll();
         WriteRun("001", s, segmented, !segmented);
-        ASSERT_TRUE(BuildSosFile(dir, {"st9lg001.dat"}, "one.sos"));
+        ASSERT_TRUE(BuildSosFile(Folder(), {"st9lg001.dat"}, "one.sos"));
         EXPECT_EQ(Read("one.sos"), s.Sos());
         EXPECT_EQ(Entries(), (std::vector<std::string>{"one.sos", "st3lg001.dat", "st9lg001.dat"}));
 
-        auto reader = Open(dir + "one.sos");
+        auto reader = Open(Folder() + "one.sos");
         ASSERT_TRUE(reader);
         ASSERT_EQ(LoadAll(*reader), IDOK);
         EXPECT_EQ(Values(Item("BUS1", "BUS2")), (std::vector<double>{-20.0, 50.0, 80.0}));
@@ -53,7 +53,7 @@ TEST_F(MergerTest, RunsFollowOneAnother) {
     WriteRun("001", first, true, false);
     WriteRun("002", second, false, true);
     // Any file of a run names it.
-    ASSERT_TRUE(BuildSosFile(dir, {"st1lg001.dat", "st9lg002.dat"}, "both.sos"));
+    ASSERT_TRUE(BuildSosFile(Folder(), {"st1lg001.dat", "st9lg002.dat"}, "both.sos"));
     Study merged = first;
     merged.values.insert(merged.values.end(), second.values.begin(), second.values.end());
     // The first run's switch records, then each run's shots as the run wrote them.
@@ -64,7 +64,7 @@ TEST_F(MergerTest, RunsFollowOneAnother) {
     EXPECT_EQ(bytes.substr(0, 4), I32({50}));
     EXPECT_EQ(bytes, expected);
 
-    auto reader = Open(dir + "both.sos");
+    auto reader = Open(Folder() + "both.sos");
     ASSERT_TRUE(reader);
     ASSERT_EQ(LoadAll(*reader), IDOK);
     const StatisticStackObject* item = Item("BUS2");
@@ -86,12 +86,12 @@ TEST_F(MergerTest, NamesTitleAndImplicitListAsWritten) {
     s.nodes = {9, 0};
     s.n1 = 1;
     WriteRun("001", s, false, false);
-    ASSERT_TRUE(BuildSosFile(dir, {"st9lg001.dat"}, "out.sos"));
+    ASSERT_TRUE(BuildSosFile(Folder(), {"st9lg001.dat"}, "out.sos"));
     const std::string bytes = Read("out.sos");
     EXPECT_EQ(bytes.substr(8, 18), std::string("ABCDEFGHIJKLMNOP\0\0", 18));
     EXPECT_EQ(bytes.substr(78 + 8, 16), std::string("LONGNA\0\0BUS2\0\0\0\0", 16));
     EXPECT_EQ(bytes.substr(78 + 24, 8), I32({2, 3}));
-    auto reader = Open(dir + "out.sos");
+    auto reader = Open(Folder() + "out.sos");
     ASSERT_TRUE(reader);
     EXPECT_EQ(reader->Names(StatisticDataFile::TYPE_1).GetName(0), "LONGNA");
 }
@@ -105,7 +105,7 @@ TEST_F(MergerTest, MixedSignsTotalTheSizes) {
         b.shotWord = -sign * 2;
         WriteRun("001", a, false, false);
         WriteRun("002", b, true, true);
-        ASSERT_TRUE(BuildSosFile(dir, {"st9lg001.dat", "st9lg002.dat"}, "out.sos"));
+        ASSERT_TRUE(BuildSosFile(Folder(), {"st9lg001.dat", "st9lg002.dat"}, "out.sos"));
         EXPECT_EQ(Read("out.sos").substr(0, 4), I32({sign * 5}));
     }
 }
@@ -114,7 +114,7 @@ TEST_F(MergerTest, TheUnitThreeFileIsFoundWhateverItsCase) {
     const Study s = SmallStudy();
     Write("st9lg001.dat", Framing(s.Unit9(), false));
     Write("ST3LG001.DAT", Framing(s.Unit3(), true));
-    ASSERT_TRUE(BuildSosFile(dir, {"st9lg001.dat"}, "out.sos"));
+    ASSERT_TRUE(BuildSosFile(Folder(), {"st9lg001.dat"}, "out.sos"));
     EXPECT_EQ(Read("out.sos"), s.Sos());
 }
 
@@ -172,16 +172,16 @@ TEST_F(MergerTest, InputsThatCannotBeMergedLeaveNoFile) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const std::string& name : Entries()) std::filesystem::remove(dir + name);
+        for (const std::string& name : Entries()) std::filesystem::remove(Folder() + name);
         c.write();
         Write("out.sos", "an older merge");
         const std::vector<std::string> before = Entries();
         env.ui.messages.clear();
         env.ui.QueueAnswer(IDOK);
-        EXPECT_FALSE(BuildSosFile(dir, c.chosen, "out.sos"));
+        EXPECT_FALSE(BuildSosFile(Folder(), c.chosen, "out.sos"));
         ASSERT_EQ(env.ui.messages.size(), 1u);
         EXPECT_EQ(env.ui.messages[0].caption, c.caption);
-        EXPECT_EQ(env.ui.messages[0].text, c.text.empty() ? dir + "st3lg001.dat" : c.text);
+        EXPECT_EQ(env.ui.messages[0].text, c.text.empty() ? Folder() + "st3lg001.dat" : c.text);
         EXPECT_EQ(env.ui.messages[0].owner, nullptr);
         EXPECT_EQ(Read("out.sos"), "an older merge");
         EXPECT_EQ(Entries(), before);
@@ -196,11 +196,11 @@ TEST_F(MergerTest, TheDialogsAskForTheRunsAndTheName) {
     EXPECT_EQ(LoadFilterString(1, filter), 0);
     EXPECT_EQ(filter, "");
 
-    env.ui.fileAnswers.push_back(FileDialogResult{{dir + "st1lg004.dat", dir + "st9lg005 two words.dat"}, 1});
+    env.ui.fileAnswers.push_back(FileDialogResult{{Folder() + "st1lg004.dat", Folder() + "st9lg005 two words.dat"}, 1});
     std::string folder;
     std::vector<std::string> files;
     EXPECT_EQ(SelectStatisticsFiles(nullptr, "/start", folder, files), 2);
-    EXPECT_EQ(folder, dir);
+    EXPECT_EQ(folder, Folder());
     EXPECT_EQ(files, (std::vector<std::string>{"st1lg004.dat", "st9lg005 two words.dat"}));
     ASSERT_EQ(env.ui.fileRequests.size(), 1u);
     EXPECT_EQ(env.ui.fileRequests[0].filter, "NAVO EMTP STAT Files|st9lg*.dat|");
@@ -210,13 +210,13 @@ TEST_F(MergerTest, TheDialogsAskForTheRunsAndTheName) {
 
     env.ui.fileAnswers.push_back(FileDialogResult{{"/elsewhere/result.txt"}, 1});
     std::string name, chosen;
-    EXPECT_TRUE(SelectSosFile(nullptr, dir, name, &chosen));
+    EXPECT_TRUE(SelectSosFile(nullptr, Folder(), name, &chosen));
     EXPECT_EQ(name, "result.sos");
     EXPECT_EQ(chosen, "/elsewhere/result.txt");
     EXPECT_EQ(env.ui.fileRequests.back().filter, "NAVO EMTP SOS File|*.sos|");
-    EXPECT_EQ(env.ui.fileRequests.back().initialDir, dir);
+    EXPECT_EQ(env.ui.fileRequests.back().initialDir, Folder());
     EXPECT_TRUE(env.ui.fileRequests.back().overwritePrompt);
-    EXPECT_FALSE(SelectSosFile(nullptr, dir, name));
+    EXPECT_FALSE(SelectSosFile(nullptr, Folder(), name));
 }
 
 }  // namespace

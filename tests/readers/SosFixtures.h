@@ -25,6 +25,7 @@
 #include "support/ScriptedUi.h"
 #include "support/TestFrameServices.h"
 #include "tests/common/RecordFixtures.h"
+#include "tests/readers/ReaderTestSupport.h"
 
 namespace sos_test {
 
@@ -156,33 +157,13 @@ inline Study RunOf(int run, int shots) {
     return s;
 }
 
-// A folder of the test's own, a stack and a frame; ".sos" files opened as the program opens them.
-class SosTest : public ::testing::Test {
+// ".sos" files opened as the program opens them.
+class SosTest : public ReaderTest {
 protected:
-    void SetUp() override {
-        AtomTable::ResetForTests();
-        StackObject::ResetNameMemoryForTests();
-        std::string pattern = (std::filesystem::temp_directory_path() / "kelm-sos-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern + "/";
-        frame.stack = &stack;
-        frame.iniPath = dir + "KELM.INI";
-        SetFrameServices(&frame);
-    }
-    void TearDown() override {
-        stack.DeleteAll();
-        SetFrameServices(nullptr);
-        std::filesystem::remove_all(dir);
-        AtomTable::ResetForTests();
-    }
-
-    std::string Write(const std::string& name, const std::string& bytes) const {
-        const std::string path = dir + name;
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-        return path;
-    }
+    // The folder with its trailing "/", as the merger takes it.
+    std::string Folder() const { return dir + "/"; }
     std::string Read(const std::string& name) const {
-        std::ifstream in(dir + name, std::ios::binary);
+        std::ifstream in(Folder() + name, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     // The folder's entries, sorted.
@@ -192,16 +173,9 @@ protected:
         std::sort(out.begin(), out.end());
         return out;
     }
-    // Through the factory, as File Open gives an ".sos" file, with its path set.
+    // Through the factory, as File Open gives an ".sos" file.
     std::unique_ptr<StatisticDataFile> Open(const std::string& path, int* error = nullptr) {
-        int e = -1;
-        std::unique_ptr<DataFile> reader = CreateDataFile(path, 1004, 2007, nullptr, &e);
-        if (error) *error = e;
-        auto* typed = dynamic_cast<StatisticDataFile*>(reader.get());
-        if (!typed) return nullptr;
-        reader.release();
-        typed->SetPath(path);
-        return std::unique_ptr<StatisticDataFile>(typed);
+        return OpenAs<StatisticDataFile>(path, 1004, 2007, error);
     }
     // Loads every variable through the dialog's &All.
     int LoadAll(StatisticDataFile& reader) {
@@ -226,10 +200,6 @@ protected:
         return item ? std::vector<double>(item->Values().begin(), item->Values().end()) : std::vector<double>{};
     }
 
-    ScriptedEnvironment env;
-    std::string dir;  // with its trailing "/"
-    TestFrameServices frame;
-    Stack stack;
 };
 
 }  // namespace sos_test

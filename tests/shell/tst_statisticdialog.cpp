@@ -9,7 +9,6 @@
 
 #include <clocale>
 #include <cstdint>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -23,18 +22,10 @@
 #include "stack/StatisticStackObject.h"
 #include "support/TestFrameServices.h"
 
+#include "LoadDialogTests.h"
 #include "ModalDialogDriver.h"
 
 namespace {
-
-class CountingUi : public QtUi {
-public:
-    void Beep(int type) override {
-        ++beeps;
-        QtUi::Beep(type);
-    }
-    int beeps = 0;
-};
 
 void PutInt(std::string& out, std::int32_t v) { out.append(reinterpret_cast<const char*>(&v), 4); }
 void PutDouble(std::string& out, double v) { out.append(reinterpret_cast<const char*>(&v), 8); }
@@ -85,14 +76,9 @@ private slots:
     void aGreyRowBeepsButAllLoadsItAgain() {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        const std::string path = dir.filePath("study.sos").toStdString();
-        std::ofstream(path, std::ios::binary) << SosFile();
-        auto reader = std::make_unique<StatisticDataFile>();
-        {
-            FilePtr file = OpenReadStream(path);
-            QVERIFY(file && reader->ReadHeader(file.get()));
-        }
-        reader->SetPath(path);
+        auto reader = ReaderOfFile<StatisticDataFile>(dir, "study.sos", SosFile());
+        QVERIFY(reader);
+        const std::string path = reader->GetPath();
 
         Stack stack;
         auto onStack = std::make_unique<StatisticStackObject>();
