@@ -110,7 +110,8 @@ inline std::size_t PlainRead(const std::string& path, std::vector<char>& into) {
 // the dialog's &All (dialogClass names the dialog the reader shows) and gives what `measure` takes
 // from the stack then.
 inline std::uint32_t OpenAndLoadAll(const std::string& path, std::uint32_t group, std::int32_t subType,
-                                    const std::string& iniPath, const std::function<const char*(DataFile&)>& dialogClass,
+                                    const std::string& iniPath,
+                                    const std::function<const char*(DataFile&)>& dialogClass,
                                     const std::function<std::uint32_t(Stack&)>& measure) {
     ScriptedEnvironment env;
     Stack stack;

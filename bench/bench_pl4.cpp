@@ -30,6 +30,7 @@ load_bench::BenchFiles& Files() {
 }
 
 using load_bench::AppendInt;
+using load_bench::RecordWriter;
 
 // The values of one time step: the time, then a sine-like ramp per variable.
 void Step(int k, std::vector<float>& record) {
@@ -37,7 +38,7 @@ void Step(int k, std::vector<float>& record) {
     for (int v = 0; v < kVariables; ++v) record[1 + v] = float((k * (v + 3)) % 20000 - 10000) * 0.5f;
 }
 
-void WriteSteps(load_bench::RecordWriter& out) {
+void WriteSteps(RecordWriter& out) {
     std::vector<float> record(kVariables + 1);
     std::string data;
     for (int k = 0; k < kSteps; ++k) {
@@ -56,7 +57,7 @@ std::string NodeName(int v) {
 const std::string& ByteStreamFile() {
     static const std::string path = [] {
         const std::string p = Files().Path("stream.pl4");
-        load_bench::RecordWriter out(p, load_bench::RecordWriter::ByteStream);
+        RecordWriter out(p, RecordWriter::ByteStream);
         std::string header = "BENCH ATP  PL4 FILE";  // bytes 9 and 10 blank
         for (std::int32_t c : {kVariables, 2 * kVariables, 2 * kVariables, 0, 0}) AppendInt(header, c);
         header.append(8, '\0');
@@ -77,7 +78,7 @@ const std::string& FortranFile(bool segmented) {
     std::string& path = paths[segmented];
     if (path.empty()) {
         path = Files().Path(segmented ? "segmented.pl4" : "framed.pl4");
-        load_bench::RecordWriter out(path, segmented ? load_bench::RecordWriter::Segmented : load_bench::RecordWriter::Framed);
+        RecordWriter out(path, segmented ? RecordWriter::Segmented : RecordWriter::Framed);
         std::string counts = "BENCH NAVO PL4  ";
         for (std::int32_t c : {kVariables + 1, kVariables, 0, 0}) AppendInt(counts, c);
         out.Record(counts);

@@ -47,7 +47,9 @@ void WriteRun(int run, RecordWriter::Form form) {
         AppendInt(header, kShots);
         AppendDouble(header, 0.0);
         header += "BENCH STAT RUN  ";
-        for (std::int32_t w : {0, 0, 1, 0, 0, 0, 0, 0, 0, kNodes, kBranches / 3, kBranches, kSwitches}) AppendInt(header, w);
+        // F, K2, K3 = 1, K4, K5, four not used, N1, N9, NB, NS.
+        for (std::int32_t w : {0, 0, 1, 0, 0, 0, 0, 0, 0, kNodes, kBranches / 3, kBranches, kSwitches})
+            AppendInt(header, w);
         unit9.Record(header);
         std::string names(8, '\0');
         for (int i = 0; i < kNodes; ++i) {
@@ -65,7 +67,8 @@ void WriteRun(int run, RecordWriter::Form form) {
         std::string shot;
         for (int k = 0; k < kShots; ++k) {
             shot.clear();
-            for (int v = 0; v < kNodes + kBranches; ++v) AppendDouble(shot, double((run * 7 + k * 13 + v * 3) % 1000 - 500));
+            for (int v = 0; v < kNodes + kBranches; ++v)
+                AppendDouble(shot, double((run * 7 + k * 13 + v * 3) % 1000 - 500));
             unit9.Record(shot);
         }
     }

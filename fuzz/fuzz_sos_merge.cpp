@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     constexpr std::string_view kSeparator = "\n=UNIT3=\n";
     const std::size_t cut = input.find(kSeparator);
     WriteFuzzInput("st9lg001.dat", input.substr(0, cut));
-    WriteFuzzInput("st3lg001.dat", cut == std::string_view::npos ? std::string_view() : input.substr(cut + kSeparator.size()));
+    const std::string_view unit3 = cut == std::string_view::npos ? std::string_view() : input.substr(cut + kSeparator.size());
+    WriteFuzzInput("st3lg001.dat", unit3);
     const bool twice = size > 0 && (data[0] & 1) != 0;
     const std::vector<std::string> runs = twice ? std::vector<std::string>{"st9lg001.dat", "st1lg001.dat"}
                                                 : std::vector<std::string>{"st9lg001.dat"};

@@ -1,6 +1,6 @@
 #include "export/StatisticsMerger.h"
 
-#include <unistd.h>
+#include <fcntl.h>
 
 #include <algorithm>
 #include <climits>
@@ -241,7 +241,7 @@ bool BuildSosFile(const std::string& dir, const std::vector<std::string>& files,
     ReplacementFile output;
     if (files.empty() || !output.Open(dir + name)) return false;
     // The raw writes go through a descriptor of their own; the replacement file closes its own.
-    RawFile out(::dup(output.Descriptor()));
+    RawFile out(::fcntl(output.Descriptor(), F_DUPFD_CLOEXEC, 0));
     if (!out.IsOpen()) return false;
     Merge m(out);
     for (std::size_t i = 0; i < files.size(); ++i)

@@ -45,7 +45,8 @@ StatisticStackObject::StatisticStackObject(std::span<const ATOM> switchNames, Sw
     : switchNames_(switchNames), switchTimes_(std::move(switchTimes)) {
     Init();
     const std::size_t cells = std::size_t(shotCount) * switchNames.size();
-    if (!switchTimes_ || switchTimes_->size() != cells) switchTimes_ = std::make_shared<std::vector<double>>(cells, 0.0);
+    if (!switchTimes_ || switchTimes_->size() != cells)
+        switchTimes_ = std::make_shared<std::vector<double>>(cells, 0.0);
     values_.assign(shotCount, 0.0);
 }
 
