@@ -17,6 +17,7 @@
 #include "common/CScaleDialog.h"
 #include "common/KelmHelpers.h"
 #include "common/Preferences.h"
+#include "export/StatisticsMerger.h"
 #include "graph/CGraphDoc.h"
 #include "graph/CTextDialog.h"
 #include "graph/GraphCommands.h"
@@ -121,7 +122,6 @@ bool IsWebPageCommand(int id) {
 // Commands of what KELM does not do yet (README): enabled by their rule, they say so.
 bool IsNotYetBuilt(int id) {
     switch (id) {
-        case ID_FILE_BUILD_SOS_FILE:
         case ID_STACK_EXPRESSION: return true;
         default: return false;
     }
@@ -598,6 +598,7 @@ bool CMainFrame::OnCommand(int id) {
     switch (id) {
         case ID_FILE_OPEN: OnFileOpen(); return true;
         case ID_FILE_EXPORT: OnFileExport(); return true;
+        case ID_FILE_BUILD_SOS_FILE: OnFileBuildSosFile(); return true;
         case ID_FILE_CALCULATOR: OnFileCalculator(); return true;
         case ID_FILE_ASSOCIATIONS: OnFileAssociations(); return true;
         case ID_APP_EXIT: host_.CloseMainWindow(); return true;
@@ -751,6 +752,32 @@ void CMainFrame::OnFileExport() {
     else result = type.typeId == 0 ? tableDoc->ExportTabbed(path) : tableDoc->ExportComma(path);
     if (result == 0)
         MessageBoxFromIds(this, BEEP_DEFAULT, IDS_LONG_NAME, MB_ICONEXCLAMATION, IDS_ERROR_OPENING_FILE, path.c_str());
+}
+
+void CMainFrame::OnFileBuildSosFile() {
+    const auto refuse = [this](int textId, const std::string& argument = {}) {
+        MessageBoxFromIds(this, BEEP_DEFAULT, IDS_LONG_NAME, MB_OK | MB_ICONEXCLAMATION, textId, argument.c_str());
+    };
+    std::string dir;
+    std::vector<std::string> files;
+    if (SelectStatisticsFiles(this, currentDir_.empty() ? WorkingDirectory() : currentDir_, dir, files) < 1) {
+        refuse(IDS_NO_FILES_SELECTED);
+        return;
+    }
+    // The merged file goes beside the runs: the Save dialog starts there.
+    std::string name, chosen;
+    if (!SelectSosFile(this, dir, name, &chosen)) {
+        refuse(IDS_NO_FILE_SELECTED);
+        return;
+    }
+    const std::string target = dir + name;
+    // The dialog asked only about the path it gave.
+    if (target != chosen && PathExists(target)) {
+        const std::string question = StrPrintf(LoadString(IDS_EXPORT_REPLACE).c_str(), target.c_str());
+        if (GetUi().MessageBox(this, LoadString(IDS_LONG_NAME), question, MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
+            return;
+    }
+    if (!BuildSosFile(dir, files, name)) refuse(IDS_CANNOT_CREATE, target);
 }
 
 const std::vector<std::string>& CMainFrame::CalculatorPrograms() {

@@ -114,6 +114,8 @@ public:
 
     void OnFileOpen();
     void OnFileExport();
+    // Build SOS File: the unit 9 files of the runs, the merged file's name, the merge.
+    void OnFileBuildSosFile();
     void OnFileCalculator();
     void OnFileAssociations();
     void OnEditPreferences();

@@ -21,6 +21,7 @@
 #include "readers/FlukeCurveFile.h"
 #include "readers/NAVOPL4DataFile.h"
 #include "readers/RUSKCSVDataFile.h"
+#include "readers/StatisticDataFile.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ constexpr BuiltInReader kBuiltInReaders[] = {
     {ReaderKind::VeldroSpec, nullptr},
     {ReaderKind::ATPPL4, StreamWithLayout<ATPPL4DataFile>},
     {ReaderKind::NAVOPL4, Handle<NAVOPL4DataFile>},
-    {ReaderKind::Statistic, nullptr},
+    {ReaderKind::Statistic, Stream<StatisticDataFile>},
     {ReaderKind::Ostrel, nullptr},
     {ReaderKind::Comtrade, Stream<ComtradeDataFile>},
     {ReaderKind::RUSKCSV, Stream<RUSKCSVDataFile>},
