@@ -14,9 +14,9 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
+#include "bench/BenchFolder.h"
 #include "support/PQDIFRecordBuilders.h"
 #include "support/ScriptedUi.h"
 #include "support/TestFrameServices.h"
@@ -36,18 +36,14 @@ constexpr double kStep = 1.0 / 15360.0;
 
 using namespace pqdif_records;
 
-// The file, written once and removed at exit, with its stored bodies.
+// The file, written once into a folder removed at exit, with its stored bodies.
 struct Fixture {
-    std::string path;
+    BenchFolder folder{"pqdif-load"};
+    std::string path = folder.Path("load.pqd");
     pqdif_bench::StoredBodies stored;
     bool ok = false;
 
     Fixture() {
-        char name[] = "/tmp/kelm-bench-pqdif-load-XXXXXX";
-        const int fd = ::mkstemp(name);
-        if (fd < 0) return;
-        ::close(fd);
-        path = name;
 
         SeriesDefn time = Series(ID_SERIES_VALUE_TYPE_TIME);
         time.storageMethod = 4;  // increments
@@ -58,7 +54,9 @@ struct Fixture {
         std::vector<ChannelDefn> channels;
         std::vector<Node> instances;
         for (int c = 0; c < kChannels; ++c) {
-            channels.push_back(Channel(ID_QT_WAVEFORM, {time, volts}, "V" + std::to_string(c)));
+            std::string name = "V";
+            name += std::to_string(c);
+            channels.push_back(Channel(ID_QT_WAVEFORM, {time, volts}, name));
             const Node x = c == 0 ? SeriesInstance({Real8s(tagSeriesValues, {1, double(kSamples), kStep})})
                                   : SeriesInstance({pqdif_bytes::UInt4(tagSeriesShareChannelIdx, 0),
                                                     pqdif_bytes::UInt4(tagSeriesShareSeriesIdx, 0)});
@@ -86,14 +84,15 @@ struct Fixture {
         }
         auto container = pqdif_trees::RecordOf(tagContainer, Container(true));
         auto source = pqdif_trees::RecordOf(tagRecDataSource, DataSource(channels));
+        // The flat file writes into a file that exists.
+        std::FILE* made = std::fopen(path.c_str(), "wb");
+        if (!made) return;
+        std::fclose(made);
         CPQDIF_S_FlatFile file;
         if (!file.Open(path, false)) return;
         CPQDIF_SP_ZLIB zlib;
         if (!pqdif_trees::WriteFile(file, {container.get(), source.get(), observation.get()}, zlib)) return;
         ok = stored.Read(path);
-    }
-    ~Fixture() {
-        if (!path.empty()) std::remove(path.c_str());
     }
 };
 

@@ -4,17 +4,14 @@
 // stack emptied afterwards. Seeds: pqdif_fuzz_seeds DIR writes DIR/reader.
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
+#include "fuzz/FuzzLoad.h"
 #include "pqdif/CPQDIFDialogT.h"
 #include "pqdif/CPQDIF_E_Collection.h"
 #include "pqdif/CPQDIF_R_Observation.h"
 #include "pqdif/PQDIFDataFile.h"
 #include "pqdif/PQDIFElementReads.h"
-#include "stack/Stack.h"
 #include "stack/StackObject.h"
-#include "support/ScriptedUi.h"
-#include "support/TestFrameServices.h"
 
 namespace {
 
@@ -48,30 +45,18 @@ void ChooseEverything(ScriptedDialog& d) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // A message box without a queued answer answers OK; the reports of that stay quiet.
-    static const bool quiet = [] {
-        SetTestFailureHandler([](const std::string&) {});
-        return true;
-    }();
-    (void)quiet;
-    ScriptedEnvironment env;
-    Stack stack;
-    TestFrameServices frame;
-    frame.stack = &stack;
-    SetFrameServices(&frame);
-
     {
+        FuzzFrame fuzz;
         PQDIFDataFile reader;
         reader.SetMemoryImage(data, size);
         reader.SetDecodedBodyLimit(std::int64_t(1) << 22);
         if (reader.ReadHeaders("fuzz.pqd")) {
             ReadEverySeries(reader);
-            env.dialogs.Expect("CPQDIFDialogT", ChooseEverything);
-            reader.Load(&frame);
+            fuzz.env.dialogs.Expect("CPQDIFDialogT", ChooseEverything);
+            reader.Load(&fuzz.frame);
+            AbortOnUnusedCapacity(fuzz.stack);
         }
     }
-    stack.DeleteAll();
-    SetFrameServices(nullptr);
     StackObject::ResetNameMemoryForTests();
     return 0;
 }
