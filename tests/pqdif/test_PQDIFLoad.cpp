@@ -211,11 +211,14 @@ TEST_F(PQDIFLoadTest, EachKindPreparesItsValues) {
 TEST_F(PQDIFLoadTest, ChannelsThatFailTheirChecksAreSkippedWithTheirMessageOncePerFile) {
     const ChannelDefn hist3d = Channel(ID_QT_HISTOGRAM3D, {Series(ID_SERIES_VALUE_TYPE_XBINLOW), Series(ID_SERIES_VALUE_TYPE_COUNT),
                                                            Series(ID_SERIES_VALUE_TYPE_YBINLOW)});
+    const ChannelDefn spectrum =
+        Channel(ID_QT_RESPONSE, {Series(VAL, ID_QC_FREQUENCY), Series(VAL), Series(ID_SERIES_VALUE_TYPE_PHASEANGLE)});
     const RecordList records = {
-        kContainer, Source({Wave("empty"), Wave("short"), hist3d, Wave("good"), Wave("long")}),
+        kContainer, Source({Wave("empty"), Wave("short"), hist3d, Wave("good"), Wave("long"), spectrum}),
         Obs({Instance(0, {{}, {1}}), Instance(1, {{0, 1}, {1}}), Instance(2, {{0, 1}, {1, 2}, {}}),
-             Instance(3, {{0, 1}, {1, 2}}), Instance(4, {{0}, {1, 2}})})};
-    // The three-dimensional histogram without its Y bins shares the mismatch's one message.
+             Instance(3, {{0, 1}, {1, 2}}), Instance(4, {{0}, {1, 2}}), Instance(5, {{60, 120}, {1, 2}, {90}})})};
+    // The three-dimensional histogram without its Y bins and the spectrum with a phase short
+    // share the mismatch's one message.
     EXPECT_EQ(Load(records, Itself(), 2), IDOK);
     EXPECT_EQ(Texts(), (std::vector<std::string>{kEmpty, kMismatch}));
     EXPECT_EQ(env.ui.messages[0].caption, "PQDIF Error");
