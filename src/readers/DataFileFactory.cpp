@@ -15,6 +15,9 @@
 #include "readers/ATPPL4DataFile.h"
 #include "readers/ComtradeDataFile.h"
 #include "readers/NAVOPL4DataFile.h"
+#include "readers/OstrelDataFile.h"
+#include "readers/VHARMDataFile.h"
+#include "readers/VeldroDataFile.h"
 
 namespace {
 
@@ -59,13 +62,13 @@ struct BuiltInReader {
 // program registers it.
 constexpr BuiltInReader kBuiltInReaders[] = {
     {ReaderKind::Calvane, nullptr},
-    {ReaderKind::VHarm, nullptr},
-    {ReaderKind::VeldroWave, nullptr},
-    {ReaderKind::VeldroSpec, nullptr},
+    {ReaderKind::VHarm, Stream<VHARMDataFile>},
+    {ReaderKind::VeldroWave, Stream<VeldroWaveDataFile>},
+    {ReaderKind::VeldroSpec, Stream<VeldroSpecDataFile>},
     {ReaderKind::ATPPL4, StreamWithLayout<ATPPL4DataFile>},
     {ReaderKind::NAVOPL4, Handle<NAVOPL4DataFile>},
     {ReaderKind::Statistic, nullptr},
-    {ReaderKind::Ostrel, nullptr},
+    {ReaderKind::Ostrel, Stream<OstrelDataFile>},
     {ReaderKind::Comtrade, Stream<ComtradeDataFile>},
     {ReaderKind::RUSKCSV, nullptr},
     {ReaderKind::Fluke41, nullptr},
