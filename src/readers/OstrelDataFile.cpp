@@ -16,6 +16,7 @@
 #include "platform/Ui.h"
 #include "readers/CLoadOstrelDialog.h"
 #include "readers/InputHelpers.h"
+#include "readers/LittleEndian.h"
 #include "readers/LoadDialog.h"
 #include "readers/NamePieces.h"
 #include "readers/WaveSweep.h"
@@ -32,13 +33,6 @@ constexpr std::size_t kTitleOffset = 98;       // with a 4-byte record count
 constexpr std::size_t kBlockBytes = 256 * 1024;
 // The progress window moves every this many records.
 constexpr std::uint32_t kProgressStep = 4096;
-
-std::uint16_t U16(const unsigned char* p) { return std::uint16_t(p[0] | (p[1] << 8)); }
-std::uint32_t U32(const unsigned char* p) { return std::uint32_t(U16(p)) | (std::uint32_t(U16(p + 2)) << 16); }
-double F64(const unsigned char* p) {
-    std::uint64_t bits = std::uint64_t(U32(p)) | (std::uint64_t(U32(p + 4)) << 32);
-    return std::bit_cast<double>(bits);
-}
 
 // The data records from the stream's position on, read in blocks of whole records.
 class Records {
@@ -192,17 +186,17 @@ bool OstrelDataFile::ReadHeader(std::FILE* file) {
     if (!file) return false;
     unsigned char head[kLongHeaderBytes] = {};
     if (std::fread(head, 1, 2, file) != 2) return false;
-    formatWord_ = U16(head);
+    formatWord_ = U16At(head);
     // Any other format word has a 2-byte record count, and every later field moves up by 2.
     const std::size_t shift = formatWord_ == kLongCountFormat ? 0 : 2;
     const std::size_t headerBytes = kLongHeaderBytes - shift;
     if (std::fread(head + 2, 1, headerBytes - 2, file) != headerBytes - 2) return false;
-    headerTimeStep_ = F64(head + 62);
-    headerRecordCount_ = shift == 0 ? U32(head + 70) : U16(head + 70);
+    headerTimeStep_ = F64At(head + 62);
+    headerRecordCount_ = shift == 0 ? U32At(head + 70) : U16At(head + 70);
     const unsigned char* counts = head + 74 - shift;
-    const std::uint64_t nv = U16(counts), ni = U16(counts + 2);
-    voltageWidth_ = U16(counts + 4);
-    currentWidth_ = U16(counts + 6);
+    const std::uint64_t nv = U16At(counts), ni = U16At(counts + 2);
+    voltageWidth_ = U16At(counts + 4);
+    currentWidth_ = U16At(counts + 6);
     for (std::size_t line = 0; line < kTitleLines; ++line) {
         const char* text = reinterpret_cast<const char*>(head + kTitleOffset - shift + line * kTitleBytes);
         titles_[line].assign(text, strnlen(text, kTitleBytes));

@@ -3,7 +3,6 @@
 #include <sys/types.h>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -18,6 +17,7 @@
 #include "platform/Ui.h"
 #include "readers/CLoadVHARMDialog.h"
 #include "readers/InputHelpers.h"
+#include "readers/LittleEndian.h"
 #include "readers/LoadDialog.h"
 #include "readers/NamePieces.h"
 #include "res/StringIds.h"
@@ -38,11 +38,6 @@ constexpr std::size_t kSourceField = 10;
 // The numbers of the SUM and RSS items, for the whole run: each names its item apart.
 std::uint32_t g_sumCount = 0;
 std::uint32_t g_rssCount = 0;
-
-std::uint16_t U16(const unsigned char* p) { return std::uint16_t(p[0] | (p[1] << 8)); }
-float F32(const unsigned char* p) {
-    return std::bit_cast<float>(std::uint32_t(U16(p)) | (std::uint32_t(U16(p + 2)) << 16));
-}
 
 // count names in fields of `field` bytes from p; a length beyond the field is cut to it.
 std::vector<ATOM> ReadNames(const unsigned char* p, std::size_t count, std::size_t field) {
@@ -81,9 +76,9 @@ bool VHARMDataFile::ReadHeader(std::FILE* file) {
     unsigned char head[kHeaderBytes];
     if (size < 0 || std::fread(head, 1, kHeaderBytes, file) != kHeaderBytes) return false;
     const std::size_t titleLength = std::min<std::size_t>(head[kTitleLengthAt], kTitleChars);
-    const std::uint32_t dataOffset = U16(head + kCountsAt);
-    const std::uint64_t ns = U16(head + kCountsAt + 2), nf = U16(head + kCountsAt + 4),
-                        nn = U16(head + kCountsAt + 6), nd = U16(head + kCountsAt + 8);
+    const std::uint32_t dataOffset = U16At(head + kCountsAt);
+    const std::uint64_t ns = U16At(head + kCountsAt + 2), nf = U16At(head + kCountsAt + 4),
+                        nn = U16At(head + kCountsAt + 6), nd = U16At(head + kCountsAt + 8);
 
     // Every table and the value area lie in the file, or it is not one of these.
     const std::uint64_t tables = 4 * nf + kNodeField * nn + kDeviceField * nd + kSourceField * ns;
@@ -99,7 +94,7 @@ bool VHARMDataFile::ReadHeader(std::FILE* file) {
     frequencies_.resize(nf);
     const unsigned char* p = bytes.data();
     for (float& f : frequencies_) {
-        f = F32(p);
+        f = F32At(p);
         p += 4;
     }
     names_[kNodes] = ReadNames(p, nn, kNodeField);
