@@ -72,14 +72,7 @@ constexpr const char* kDialog = "CLoadOstrelDialog";
 class OstrelTest : public Pl4Test {
 protected:
     std::unique_ptr<OstrelDataFile> OpenFile(const std::string& path, int* error = nullptr, std::uint32_t group = 1005) {
-        int e = -1;
-        std::unique_ptr<DataFile> reader = CreateDataFile(path, group, 1, nullptr, &e);
-        if (error) *error = e;
-        auto* typed = dynamic_cast<OstrelDataFile*>(reader.get());
-        if (!typed) return nullptr;
-        reader.release();
-        typed->SetPath(path);
-        return std::unique_ptr<OstrelDataFile>(typed);
+        return OpenAs<OstrelDataFile>(path, group, 1, error);
     }
     std::unique_ptr<OstrelDataFile> OpenFile(const OstrelFile& f, const std::string& name = "run.oso") {
         return OpenFile(Write(name, f.Bytes()));
