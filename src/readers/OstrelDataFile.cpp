@@ -19,6 +19,7 @@
 #include "readers/LittleEndian.h"
 #include "readers/LoadDialog.h"
 #include "readers/NamePieces.h"
+#include "readers/RecordBlocks.h"
 #include "readers/WaveSweep.h"
 #include "res/StringIds.h"
 #include "stack/Stack.h"
@@ -34,28 +35,21 @@ constexpr std::size_t kBlockBytes = 256 * 1024;
 // The progress window moves every this many records.
 constexpr std::uint32_t kProgressStep = 4096;
 
-// The data records from the stream's position on, read in blocks of whole records.
+// The data records from the stream's position on, in the machine's order.
 class Records {
 public:
-    Records(std::FILE* file, std::size_t values) : file_(file), stride_(values + 1), recordBytes_(8 * stride_) {
-        std::size_t bytes = kBlockBytes;
-        if (const long long left = BytesLeft(file_); left >= 0 && std::uint64_t(left) < bytes)
-            bytes = static_cast<std::size_t>(left);
-        buffer_.resize(std::max<std::size_t>(1, bytes / recordBytes_) * stride_);
-    }
+    Records(std::FILE* file, std::size_t values) : blocks_(file, values + 1, kBlockBytes) {}
 
-    std::size_t Stride() const { return stride_; }
-    std::size_t BlockRecords() const { return buffer_.size() / stride_; }
+    std::size_t Stride() const { return blocks_.Stride(); }
+    std::size_t BlockRecords() const { return blocks_.BlockRecords(); }
 
     // The next whole records, at most `most`, one after another in *records, valid until the next
     // call; 0 when the data end before a whole record.
     std::size_t Next(std::size_t most, const double** records) {
-        if (have_ - used_ < recordBytes_ && !Refill()) return 0;
-        const std::size_t got = std::min(most, (have_ - used_) / recordBytes_);
-        auto* first = reinterpret_cast<double*>(Bytes() + used_);
-        used_ += got * recordBytes_;
+        double* first = nullptr;
+        const std::size_t got = blocks_.Next(most, &first);
         if constexpr (std::endian::native == std::endian::big) {
-            for (std::size_t i = 0; i < got * stride_; ++i)
+            for (std::size_t i = 0; i < got * Stride(); ++i)
                 first[i] = std::bit_cast<double>(__builtin_bswap64(std::bit_cast<std::uint64_t>(first[i])));
         }
         *records = first;
@@ -63,29 +57,7 @@ public:
     }
 
 private:
-    unsigned char* Bytes() { return reinterpret_cast<unsigned char*>(buffer_.data()); }
-
-    // A record the read cut in two waits for the rest.
-    bool Refill() {
-        if (ended_) return false;
-        const std::size_t left = have_ - used_;
-        std::memmove(Bytes(), Bytes() + used_, left);
-        have_ = left;
-        used_ = 0;
-        const std::size_t room = buffer_.size() * sizeof(double) - have_;
-        const std::size_t got = std::fread(Bytes() + have_, 1, room, file_);
-        have_ += got;
-        if (got < room) ended_ = true;
-        return have_ >= recordBytes_;
-    }
-
-    std::FILE* file_;
-    std::size_t stride_;
-    std::size_t recordBytes_;
-    std::vector<double> buffer_;  // doubles, so every record in it is aligned for them
-    std::size_t have_ = 0;        // bytes in the buffer
-    std::size_t used_ = 0;        // bytes of it handed out
-    bool ended_ = false;
+    RecordBlocks<double> blocks_;
 };
 
 struct SweepResult {
