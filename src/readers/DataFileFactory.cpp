@@ -13,6 +13,7 @@
 #include "platform/IniFile.h"
 #include "platform/Ui.h"
 #include "readers/ATPPL4DataFile.h"
+#include "readers/CalvaneDataFile.h"
 #include "readers/ComtradeDataFile.h"
 #include "readers/NAVOPL4DataFile.h"
 
@@ -58,7 +59,7 @@ struct BuiltInReader {
 // The reader of each kind, in ReaderKind order. PQDIF's reader lives above this library: the
 // program registers it.
 constexpr BuiltInReader kBuiltInReaders[] = {
-    {ReaderKind::Calvane, nullptr},
+    {ReaderKind::Calvane, Stream<CalvaneDataFile>},
     {ReaderKind::VHarm, nullptr},
     {ReaderKind::VeldroWave, nullptr},
     {ReaderKind::VeldroSpec, nullptr},
