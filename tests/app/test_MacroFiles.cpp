@@ -212,7 +212,9 @@ TEST_F(MacroTest, ScriptsAgainstTheFrame) {
         }
         EXPECT_EQ(notFound, c.notFound);
         EXPECT_EQ(run.Graphs(), c.graphs);
-        if (c.title) EXPECT_EQ(run.host.title, c.title);
+        if (c.title) {
+            EXPECT_EQ(run.host.title, c.title);
+        }
         EXPECT_EQ(GetPrivateProfileString("General", "PATH", "", folder.Ini()), c.pathWritten ? folder.Path() + "/" : "none");
         // No open of a macro posts Stack Load: nothing follows it.
         EXPECT_TRUE(run.host.posted.empty());

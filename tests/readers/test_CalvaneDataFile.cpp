@@ -2,11 +2,9 @@
 // point, SUM and RSS, the fundamental found and replaced, loading by name, the refresh, the load
 // dialog under the scripted host, and files whose header cannot be true.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <numbers>
 #include <set>
@@ -15,7 +13,6 @@
 
 #include "common/FrameServices.h"
 #include "common/Preferences.h"
-#include "platform/AtomTable.h"
 #include "readers/CLoadCalvaneDialog.h"
 #include "readers/CalvaneDataFile.h"
 #include "readers/DataFileFactory.h"
@@ -26,6 +23,7 @@
 #include "support/ScriptedUi.h"
 #include "support/TestFrameServices.h"
 #include "tests/readers/CalvaneTestSupport.h"
+#include "tests/readers/ReaderTestSupport.h"
 
 using namespace calvane_test;
 
@@ -33,43 +31,18 @@ namespace {
 
 using Dialog = CLoadCalvaneDialog;
 
-class CalvaneTest : public ::testing::Test {
+class CalvaneTest : public FactoryReaderTest {
 protected:
     void SetUp() override {
-        AtomTable::ResetForTests();
-        StackObject::ResetNameMemoryForTests();
+        FactoryReaderTest::SetUp();
         CalvaneDataFile::ResetCombinedCounterForTests();
-        std::string pattern = (std::filesystem::temp_directory_path() / "kelm-calvane-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        frame.stack = &stack;
-        frame.iniPath = dir + "/KELM.INI";
         preferences = std::make_unique<Preferences>(frame.iniPath);
         frame.preferences = preferences.get();
-        SetFrameServices(&frame);
-    }
-    void TearDown() override {
-        stack.DeleteAll();
-        SetFrameServices(nullptr);
-        std::filesystem::remove_all(dir);
-        AtomTable::ResetForTests();
     }
 
-    std::string Write(const std::string& name, const std::string& bytes) const {
-        const std::string path = dir + "/" + name;
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-        return path;
-    }
     // Through the factory, as File Open opens a ".cvo"; null with the error when it fails.
     std::unique_ptr<CalvaneDataFile> Open(const std::string& path, int* error = nullptr) {
-        int e = -1;
-        std::unique_ptr<DataFile> reader = CreateDataFile(path, kGroupCalvane, 1, nullptr, &e);
-        if (error) *error = e;
-        auto* typed = dynamic_cast<CalvaneDataFile*>(reader.get());
-        if (!typed) return nullptr;
-        reader.release();
-        typed->SetPath(path);
-        return std::unique_ptr<CalvaneDataFile>(typed);
+        return OpenAs<CalvaneDataFile>(path, kGroupCalvane, 1, error);
     }
     std::unique_ptr<CalvaneDataFile> OpenFile(const CalvaneFile& f, const std::string& name = "case7.cvo") {
         return Open(Write(name, f.Bytes()));
@@ -103,11 +76,7 @@ protected:
         return r.Load(&frame);
     }
 
-    ScriptedEnvironment env;
-    std::string dir;
-    TestFrameServices frame;
     std::unique_ptr<Preferences> preferences;
-    Stack stack;
 };
 
 // The file's title lines, widths and lists; the value offsets; names found as atoms are.
