@@ -12,6 +12,7 @@
 #include "app/CFileAssocDlg.h"
 #include "app/CFileView.h"
 #include "app/CKelm32App.h"
+#include "app/MacroScript.h"
 #include "common/CGridDialog.h"
 #include "common/CKelm32Doc.h"
 #include "common/CScaleDialog.h"
@@ -21,6 +22,7 @@
 #include "graph/CGraphDoc.h"
 #include "graph/CTextDialog.h"
 #include "graph/GraphCommands.h"
+#include "platform/BusyGate.h"
 #include "platform/FileNames.h"
 #include "platform/IniFile.h"
 #include "platform/Numbers.h"
@@ -30,6 +32,7 @@
 #include "readers/DataFile.h"
 #include "readers/DataFileFactory.h"
 #include "readers/FileTypeTable.h"
+#include "readers/InputHelpers.h"
 #include "readers/RUSKCSVDataFile.h"
 #include "res/MenuTables.h"
 #include "res/StringIds.h"
@@ -301,10 +304,54 @@ void CMainFrame::OpenFileViewer(const std::string& path) {
 }
 
 int CMainFrame::RunScriptFile(const std::string& path) {
-    ShowNotAvailable("Running macro files");
-    // The macro file enters the recent-file list, as a run would leave it.
+    // Outside open requests wait until the macro has run, so none replaces a reader it is using.
+    BusyScope busy;
+    if (FilePtr file = OpenReadStream(path)) {
+        std::string piece;
+        while (ReadMacroPiece(file.get(), piece)) RunMacroLine(ParseMacroLine(piece));
+    }
+    UpdateCommandFlags();
+    // After the data files the macro opened, so the macro heads the list.
     AddRecentFile(path);
     return 0;
+}
+
+void CMainFrame::RunMacroLine(const MacroLine& line) {
+    switch (line.verb) {
+        case MacroLine::Verb::Open:
+            if (OpenDataFileByPath(line.path, nullptr)) AfterMacroOpen();
+            return;
+        case MacroLine::Verb::Load:
+            if (reader_) {
+                stack_->ResetWarning();
+                reader_->LoadNamed(this, line.specification);
+            }
+            return;
+        case MacroLine::Verb::LoadFiles: {
+            // Each name is looked up in the working directory, whatever folder the pattern named.
+            bool lastOpened = false;
+            for (const std::string& name : ListFiles(line.path)) {
+                lastOpened = OpenDataFileByPath(name, nullptr) != nullptr;
+                if (!lastOpened) continue;
+                stack_->ResetWarning();
+                reader_->LoadNamed(this, line.specification);
+            }
+            if (lastOpened) AfterMacroOpen();
+            return;
+        }
+        case MacroLine::Verb::QuickGraph: {
+            const std::vector<StackObject*> items = stack_->GetAllItems();
+            if (!items.empty()) QuickGraph(items, line.layout, false);
+            return;
+        }
+        case MacroLine::Verb::None: return;
+    }
+}
+
+// A macro's open makes the reader current only: no Stack Load follows.
+void CMainFrame::AfterMacroOpen() {
+    WritePrivateProfileString(kGeneral, "PATH", currentDir_, iniPath_);
+    host_.SetTitle(kTitlePrefix + fileTitle_);
 }
 
 int CMainFrame::OpenFile(const std::string& path) {
@@ -312,7 +359,7 @@ int CMainFrame::OpenFile(const std::string& path) {
     if (!CheckReadable(path)) return 0;
     if (IsMacroFile(path)) {
         RunScriptFile(path);
-        return 0;  // not run
+        return 1;
     }
     int error = 0;
     if (DataFile* reader = OpenDataFileByPath(path, &error)) {

@@ -23,6 +23,7 @@ class CTableSimpleDoc;
 class CTableStatDoc;
 class DataFile;
 class FileTypeTable;
+struct MacroLine;
 class Preferences;
 class Stack;
 class StackObject;
@@ -62,6 +63,7 @@ public:
     // The automation method and the local open command: 1 opened (or the macro ran), else 0.
     int OpenFile(const std::string& path);
     bool OnDdeOpen(const std::string& path) { return OpenFile(path) > 0; }
+    // Runs a macro file line by line; its path then heads the recent files. Always 0.
     int RunScriptFile(const std::string& path);
     void SetDataFilePath(const std::string& path);
     std::string GetDataFilePath() override;
@@ -174,6 +176,8 @@ private:
     // The read check of an open by path: false after its message.
     bool CheckReadable(const std::string& path);
     void ReplaceReader(std::unique_ptr<DataFile> reader, const std::string& path, const std::string& currentDir);
+    void RunMacroLine(const MacroLine& line);
+    void AfterMacroOpen();
     void UpdateFrameTitle();
     void StatesChanged();
     CommandTarget* ActiveViewTarget() const;

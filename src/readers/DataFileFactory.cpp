@@ -13,6 +13,7 @@
 #include "platform/IniFile.h"
 #include "platform/Ui.h"
 #include "readers/ATPPL4DataFile.h"
+#include "readers/CalvaneDataFile.h"
 #include "readers/ComtradeDataFile.h"
 #include "readers/DADispDataFile.h"
 #include "readers/Dranetz65XASCIIDataFile.h"
@@ -68,7 +69,7 @@ struct BuiltInReader {
 // The reader of each kind, in ReaderKind order. PQDIF's reader lives above this library: the
 // program registers it.
 constexpr BuiltInReader kBuiltInReaders[] = {
-    {ReaderKind::Calvane, nullptr},
+    {ReaderKind::Calvane, Stream<CalvaneDataFile>},
     {ReaderKind::VHarm, Stream<VHARMDataFile>},
     {ReaderKind::VeldroWave, Stream<VeldroWaveDataFile>},
     {ReaderKind::VeldroSpec, Stream<VeldroSpecDataFile>},

@@ -272,13 +272,14 @@ TEST_F(FrameTest, TheOpenDialogRemembersItsFilter) {
     EXPECT_EQ(env.ui.messages.back().text, "Error reading file bad.cfg.");
     EXPECT_EQ(frame.GetDataFile(), reader);
 
-    // A macro file is not a reader: the current one stays.
+    // A macro file runs and is not a reader: the current one stays.
     const int macro = types.FindFilterIndex(kGroupMacro, kSubTypeOnly);
     ASSERT_GE(macro, 0);
     env.ui.fileAnswers.push_back(FileDialogResult{{folder.Write("run.km", "open x\n")}, macro + 1});
     env.ui.QueueAnswer(IDOK);
     EXPECT_EQ(frame.OpenDataFileDialog(), nullptr);
-    EXPECT_NE(env.ui.messages.back().text.find("not available"), std::string::npos);
+    EXPECT_EQ(env.ui.messages.back().caption, "File Not Found");
+    EXPECT_EQ(env.ui.messages.back().text, "x");
     EXPECT_EQ(frame.GetDataFile(), reader);
     EXPECT_EQ(Ini("FILTER"), "1013");
 }
