@@ -15,6 +15,7 @@
 
 #include "common/FrameServices.h"
 #include "fuzz/FuzzChecks.h"
+#include "fuzz/FuzzFiles.h"
 #include "platform/CDialog.h"
 #include "readers/CLoadListsDialog.h"
 #include "readers/DataFile.h"

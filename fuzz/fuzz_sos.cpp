@@ -4,9 +4,10 @@
 #include <string_view>
 
 #include "fuzz/FuzzChecks.h"
+#include "fuzz/FuzzFiles.h"
 #include "fuzz/SosFuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    sos_fuzz::OpenAndLoad(WriteFuzzInput("case.sos", std::string_view(reinterpret_cast<const char*>(data), size)));
+    sos_fuzz::OpenAndLoad(WriteFuzzFile("case.sos", std::string_view(reinterpret_cast<const char*>(data), size)));
     return 0;
 }
