@@ -112,7 +112,9 @@ void CTable519Doc::ComputeLimitRow() {
         const double base = std::sqrt(3.0) * volts_;
         isc_ = mva_ * 1e6 / base;
         il_ = kva_ * 1e3 / base;
-        ratio_ = isc_ / il_;
+        // Isc/IL without the voltage, which cancels: 100 MVA over 5000 kVA is exactly 20, so the
+        // class boundaries are not left to rounding.
+        ratio_ = mva_ * 1e3 / kva_;
     }
     const double r = ratio_;
     if (volts_ <= 69000) limitsRow_ = r > 1000 ? 4 : r > 100 ? 3 : r > 50 ? 2 : r <= 20 ? 0 : 1;
@@ -179,6 +181,7 @@ void CTable519Doc::BuildLimitsTable() {
     const bool valid = ParametersValid();
     for (std::uint32_t i = 0; i < ItemCount(); ++i) {
         const auto* spectrum = dynamic_cast<const SpectrumStackObject*>(Items()[i]);
+        if (!valid) summaryCells_[i].fill("");  // nothing was checked: no "OK"
         if (!spectrum || !valid) continue;
         SummaryRow& cells = summaryCells_[i];
         auto& flags = summaryFlags_[i];

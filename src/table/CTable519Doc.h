@@ -50,8 +50,8 @@ public:
     // Cells for the items: every summary cell "OK", every value and flag 0.
     void AllocTable(std::uint32_t items);
     // Isc, IL and Isc/IL from the parameters and the row of the limits they fall in. Parameters
-    // that cannot describe a bus (volts, MVA or kVA not above 0) give 0 for all three, and nothing
-    // is flagged.
+    // that cannot describe a bus (volts, MVA or kVA not above 0) give 0 for all three; the table
+    // then flags nothing and leaves the summary cells empty.
     void ComputeLimitRow();
     // Whether harmonic h of the spectrum (h = 0: its TDD) reaches its limit; even orders are held
     // to a quarter of the limit.

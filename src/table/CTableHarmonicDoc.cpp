@@ -34,8 +34,9 @@ CTableHarmonicDoc::CTableHarmonicDoc(int evenHarmonics, int highestHarmonic)
 
 std::uint32_t CTableHarmonicDoc::CountHarmonicColumns(int evenHarmonics, std::int64_t highestHarmonic) {
     const std::int64_t first = evenHarmonics ? 2 : 3, step = evenHarmonics ? 1 : 2;
-    const std::int64_t count = (step - first + std::min<std::int64_t>(highestHarmonic, kMostOrder)) / step;
-    return std::uint32_t(std::max<std::int64_t>(count, 0));
+    // Held to the dialog's range first, so no INI value can overflow or wrap the count.
+    const std::int64_t highest = std::clamp<std::int64_t>(highestHarmonic, 0, kMostOrder);
+    return std::uint32_t(std::max<std::int64_t>((step - first + highest) / step, 0));
 }
 
 void CTableHarmonicDoc::SetPercentOfFundamental(std::uint32_t flag) {
