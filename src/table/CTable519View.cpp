@@ -17,6 +17,7 @@ constexpr const char* kBadParameters =
 
 CTable519View::CTable519View(CTableDoc* document) : CTableFormView(document, "CTable519View") {
     form_.On(IDC_CALCULATE, BN_CLICKED, [this] { OnUpdateParameters(); });
+    form_.enter = [this] { OnUpdateParameters(); };
 }
 
 void CTable519View::SetCell(int row, int col, const std::string& text, bool bold, bool red, int alignment) {

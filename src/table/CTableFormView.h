@@ -2,6 +2,7 @@
 // fields and a button) that the window shows at its top, the grid filling the rest.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/CDialog.h"
@@ -19,12 +20,16 @@ public:
     void SizeGrid(int cx, int cy) override;
 
 protected:
-    // A form is part of its view: Enter and Esc end nothing.
+    // A form is part of its view: Enter and Esc end nothing. Enter does what the view sets, also
+    // where focus left the default button no longer marked.
     class TableForm : public CDialog {
     public:
         using CDialog::CDialog;
-        void OnOK() override {}
+        void OnOK() override {
+            if (enter) enter();
+        }
         void OnCancel() override {}
+        std::function<void()> enter;
     };
 
     TableForm form_;

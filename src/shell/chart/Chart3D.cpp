@@ -223,7 +223,6 @@ void ChartRenderer::Paint3D(QPainter& painter, const ChartLayout& layout, const 
     // Labels: points along the front edge, subsets along the flank, values up the left corner.
     painter.setFont(fonts.label);
     painter.setPen(textColor);
-    const QFontMetricsF fm = Metrics(fonts.label);
     const double gap = 3 * upp;
     std::vector<QRectF> taken;
     // Text centred beyond an anchor, away from a point inside the box; nothing when it would
@@ -232,7 +231,7 @@ void ChartRenderer::Paint3D(QPainter& painter, const ChartLayout& layout, const 
         QPointF dir = anchor - inside;
         const double len = std::hypot(dir.x(), dir.y());
         dir = len > 0 ? dir / len : QPointF(0, 1);
-        const QSizeF size = TextSize(fm, label);
+        const QSizeF size = TextSize(Metrics(painter.font()), label);
         const double reach = std::abs(dir.x()) * size.width() / 2 + std::abs(dir.y()) * size.height() / 2;
         const QPointF centre = anchor + dir * (gap + beyond + reach);
         const QRectF rect(centre.x() - size.width() / 2, centre.y() - size.height() / 2, size.width(), size.height());
@@ -278,6 +277,7 @@ void ChartRenderer::Paint3D(QPainter& painter, const ChartLayout& layout, const 
             }
         }
     painter.setFont(fonts.label);
+    const QFontMetricsF fm = Metrics(fonts.label);
     painter.setPen(edge);
     painter.drawLine(scene.Project(cornerX, floorY, cornerZ), scene.Project(cornerX, H, cornerZ));
     painter.setPen(textColor);
