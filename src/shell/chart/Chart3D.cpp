@@ -16,7 +16,7 @@ using namespace chartpaint;
 
 namespace {
 
-constexpr double kBarShare = 0.7;  // of a cell, across and in depth
+constexpr double kBarShare = 0.7;  // of a cell's shorter side
 constexpr double kHeightShare = 0.6;  // the box's height to its longer side
 
 // The convex hull of a few points, counter-clockwise on screen.
@@ -84,7 +84,9 @@ void ChartRenderer::Layout3D(ChartLayout& layout, const Fonts& fonts, QRectF inn
     }
 
     scene.width = 1;
-    scene.depth = std::clamp(double(subsets) / double(points), 0.35, 1.5);
+    // At least a square floor, so a few subsets still get room for their labels; the bars
+    // stand on square footprints whatever the cells' shape.
+    scene.depth = std::clamp(double(subsets) / double(points), 1.0, 1.5);
     scene.height = kHeightShare * std::max(scene.width, scene.depth);
     scene.yMap.lo = lo;
     scene.yMap.hi = hi;
@@ -129,6 +131,7 @@ void ChartRenderer::Layout3D(ChartLayout& layout, const Fonts& fonts, QRectF inn
 
     // The bars, farthest first, each with the faces the eye sees.
     const double cw = scene.width / points, cd = scene.depth / subsets;
+    const double side3 = kBarShare * std::min(cw, cd);
     const double base = scene.yMap.ToDevice(0);
     const double nearZ = scene.NearZ(), nearX = scene.NearX();
     for (int s = 0; s < subsets; ++s) {
@@ -137,8 +140,8 @@ void ChartRenderer::Layout3D(ChartLayout& layout, const Fonts& fonts, QRectF inn
         for (int p = 0; p < points && std::size_t(p) < ys.size(); ++p) {
             const float v = ys[std::size_t(p)];
             if (!present(v) || !std::isfinite(v)) continue;
-            const double x0 = (p + (1 - kBarShare) / 2) * cw, x1 = x0 + kBarShare * cw;
-            const double z0 = (s + (1 - kBarShare) / 2) * cd, z1 = z0 + kBarShare * cd;
+            const double x0 = (p + 0.5) * cw - side3 / 2, x1 = x0 + side3;
+            const double z0 = (s + 0.5) * cd - side3 / 2, z1 = z0 + side3;
             const double top = std::max(base, scene.yMap.ToDevice(v)), bottom = std::min(base, scene.yMap.ToDevice(v));
             const double zFace = nearZ == 0 ? z0 : z1, xFace = nearX == 0 ? x0 : x1;
             ChartBar3D bar;
@@ -212,8 +215,12 @@ void ChartRenderer::Paint3D(QPainter& painter, const ChartLayout& layout, const 
 
     // The bars, farthest first so nearer ones cover them: a light top and two darker sides.
     for (const ChartBar3D& bar : scene.bars) {
-        const QColor shades[3] = {Blend(bar.color, Qt::white, 0.3), bar.color.darker(115), bar.color.darker(150)};
-        painter.setPen(QPen(bar.color.darker(220), 0.4 * upp));
+        // A dark colour cannot get darker: its faces and edges step up towards white instead.
+        const QColor& c = bar.color;
+        const bool dark = c.lightness() < 64;
+        const QColor shades[3] = {Blend(c, Qt::white, dark ? 0.45 : 0.3), dark ? Blend(c, Qt::white, 0.22) : c.darker(115),
+                                  dark ? Blend(c, Qt::white, 0.08) : c.darker(150)};
+        painter.setPen(QPen(dark ? Blend(c, Qt::white, 0.6) : c.darker(220), 0.4 * upp));
         for (std::size_t f = 0; f < bar.faces.size() && f < 3; ++f) {
             painter.setBrush(shades[f]);
             painter.drawPolygon(bar.faces[f]);
