@@ -40,8 +40,8 @@ int CountInColumn(const QImage& image, int x, const QRectF& plot, bool (*match)(
 }
 
 // A chart with plain colours, one Y axis, manual limits.
-void Plain(ChartEngine& chart, int subsets, int points) {
-    chart.Create(CHART_OBJECT_CARTESIAN, {});
+void Plain(ChartEngine& chart, int subsets, int points, int objectType = CHART_OBJECT_CARTESIAN) {
+    chart.Create(objectType, {});
     chart.SetInt(CHART_DESKTOP_COLOR, 0x00FFFFFF);
     chart.SetInt(CHART_SURROUND_COLOR, 0x00FFFFFF);
     chart.SetInt(CHART_BACKGROUND_COLOR, 0x00FFFFFF);
@@ -72,15 +72,8 @@ bool IsGreen(QRgb p) { return qGreen(p) > 120 && qRed(p) < 110 && qBlue(p) < 110
 // A three-dimensional chart of subsets red, blue and green (near to far at the usual turn) over
 // four points, the values rising with the point, the labels as a histogram gives them.
 void Bars3D(ChartEngine& chart, int rotation = 315) {
-    chart.Create(CHART_OBJECT_3D, {});
-    chart.SetInt(CHART_DESKTOP_COLOR, 0x00FFFFFF);
-    chart.SetInt(CHART_SURROUND_COLOR, 0x00FFFFFF);
-    chart.SetInt(CHART_BACKGROUND_COLOR, 0x00FFFFFF);
-    chart.SetElement(CHART_SUBSET_COLORS, 0, kRed);
-    chart.SetElement(CHART_SUBSET_COLORS, 1, kBlue);
+    Plain(chart, 3, 4, CHART_OBJECT_3D);
     chart.SetElement(CHART_SUBSET_COLORS, 2, std::int32_t(0x0000C000));
-    chart.SetInt(CHART_SUBSETS, 3);
-    chart.SetInt(CHART_POINTS, 4);
     for (int s = 0; s < 3; ++s)
         for (int p = 0; p < 4; ++p) chart.SetPoint(CHART_YDATA, s, p, float(10 + 10 * p + 3 * s));
     const char* points[4] = {">40%", "30-40%", "20-30%", "10-20%"};
