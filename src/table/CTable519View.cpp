@@ -1,5 +1,7 @@
 #include "table/CTable519View.h"
 
+#include <cmath>
+
 #include "common/KelmHelpers.h"
 #include "platform/Numbers.h"
 #include "platform/StringTable.h"
@@ -42,7 +44,8 @@ void CTable519View::OnUpdateParameters() {
     const double volts = GetDlgItemDouble(&form_, IDC_VOLTS), mva = GetDlgItemDouble(&form_, IDC_MVA),
                  kva = GetDlgItemDouble(&form_, IDC_KVA), itLimit = GetDlgItemDouble(&form_, IDC_IT_LIMIT);
     // Isc and IL are divided by the voltage, the limits by IL.
-    if (!(volts > 0) || !(mva > 0) || !(kva > 0)) {
+    auto describesBus = [](double v) { return std::isfinite(v) && v > 0; };
+    if (!describesBus(volts) || !describesBus(mva) || !describesBus(kva)) {
         GetUi().MessageBox(this, LoadString(IDS_SHORT_NAME), kBadParameters, MB_OK | MB_ICONSTOP);
         ShowParameters(doc->Volts(), doc->Mva(), doc->Kva(), doc->ItLimit());
         return;

@@ -22,7 +22,7 @@ public:
     // The fields show the parameters, the grid the tables; nothing for another document.
     void OnUpdate(CTableDoc& doc, int hint) override;
     // Calculate: the four fields as numbers (the number each begins with, else 0) become the
-    // table's parameters. Volts, MVA or kVA not above 0 are refused with a message, and the
+    // table's parameters. Volts, MVA or kVA not above 0 (or not finite) are refused with a message, and the
     // parameters stay as they were.
     void OnUpdateParameters();
 

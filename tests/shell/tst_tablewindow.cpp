@@ -238,17 +238,21 @@ private slots:
         QVERIFY(!red(13, 4));                      // the limits row
         if (qEnvironmentVariableIsSet("KELM_SAVE_TABLE")) window.grab().save(qEnvironmentVariable("KELM_SAVE_TABLE"));
 
-        // No bus of 0 V: refused with a message, the fields show the parameters kept.
-        QString told;
-        WhenShown([&](QWidget* box) {
-            if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) told = label->text();
-            box->close();
-        });
-        Retype(form, CTable519View::IDC_VOLTS, QStringLiteral("0"));
-        QTest::mouseClick(Control<QPushButton>(form, CTable519View::IDC_CALCULATE), Qt::LeftButton);
-        QVERIFY2(told.contains(QStringLiteral("above 0")), qPrintable(told));
-        QCOMPARE(doc.Volts(), 13800.0);
-        QCOMPARE(volts->text(), QStringLiteral("13800"));
+        // No bus of 0 V, none of infinite kVA: refused with a message, the fields show the
+        // parameters kept.
+        for (const auto& [id, text] : {std::pair{CTable519View::IDC_VOLTS, "0"}, std::pair{CTable519View::IDC_KVA, "1e999"}}) {
+            QString told;
+            WhenShown([&](QWidget* box) {
+                if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) told = label->text();
+                box->close();
+            });
+            Retype(form, id, QString::fromLatin1(text));
+            QTest::mouseClick(Control<QPushButton>(form, CTable519View::IDC_CALCULATE), Qt::LeftButton);
+            QVERIFY2(told.contains(QStringLiteral("above 0")), qPrintable(told));
+            QCOMPARE(doc.Volts(), 13800.0);
+            QCOMPARE(doc.Kva(), 1000.0);
+            QCOMPARE(volts->text(), QStringLiteral("13800"));
+        }
 
         // Enter in a field is Calculate.
         Retype(form, CTable519View::IDC_MVA, QStringLiteral("20"));
