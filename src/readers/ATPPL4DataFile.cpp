@@ -8,6 +8,7 @@
 
 #include "readers/CLoadATPPL4Dialog.h"
 #include "readers/InputHelpers.h"
+#include "readers/RecordBlocks.h"
 #include "stack/StackObject.h"
 #include "stack/WaveStackObject.h"
 
@@ -23,48 +24,19 @@ std::uint64_t Positive(std::int32_t count) { return count > 0 ? static_cast<std:
 class AtpRecords : public Pl4Records {
 public:
     AtpRecords(std::FILE* file, std::size_t values, FilePtr owned = nullptr)
-        : Pl4Records(values), file_(file), owned_(std::move(owned)), recordBytes_(4 * (values + 1)) {
-        std::size_t bytes = kReadBuffer;
-        if (const long long left = file_ ? BytesLeft(file_) : -1; left >= 0 && std::uint64_t(left) < bytes)
-            bytes = static_cast<std::size_t>(left);
-        const std::size_t records = std::max<std::size_t>(1, bytes / recordBytes_);
-        buffer_.resize(records * (values + 1));
-    }
+        : Pl4Records(values), owned_(std::move(owned)), blocks_(file, values + 1, kReadBuffer) {}
 
     std::size_t Next(std::size_t most, const float** records) override {
-        if (have_ - used_ < recordBytes_ && !Refill()) return 0;
-        const std::size_t got = std::min(most, (have_ - used_) / recordBytes_);
-        auto* first = reinterpret_cast<float*>(Bytes() + used_);
-        used_ += got * recordBytes_;
+        float* first = nullptr;
+        const std::size_t got = blocks_.Next(most, &first);
         ToNative(first, got * Stride());
         *records = first;
         return got;
     }
 
 private:
-    unsigned char* Bytes() { return reinterpret_cast<unsigned char*>(buffer_.data()); }
-
-    // A record the read cut in two waits for the rest.
-    bool Refill() {
-        if (ended_ || !file_) return false;
-        const std::size_t left = have_ - used_;
-        std::memmove(Bytes(), Bytes() + used_, left);
-        have_ = left;
-        used_ = 0;
-        const std::size_t room = buffer_.size() * sizeof(float) - have_;
-        const std::size_t got = std::fread(Bytes() + have_, 1, room, file_);
-        have_ += got;
-        if (got < room) ended_ = true;
-        return have_ >= recordBytes_;
-    }
-
-    std::FILE* file_;
     FilePtr owned_;
-    std::size_t recordBytes_;
-    std::vector<float> buffer_;  // floats, so every record in it is aligned for them
-    std::size_t have_ = 0;       // bytes in the buffer
-    std::size_t used_ = 0;       // bytes of it handed out
-    bool ended_ = false;
+    RecordBlocks<float> blocks_;
 };
 
 // Whether the next n bytes of the stream are there and all zero.

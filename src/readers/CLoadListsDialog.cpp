@@ -132,6 +132,12 @@ void CLoadListsDialog::CollectSelection() {
     }
 }
 
+std::vector<std::intptr_t> CLoadListsDialog::SelectionData(std::size_t list) const {
+    std::vector<std::intptr_t> data;
+    for (int row : selection_[list]) data.push_back(LbGetItemData(lists_[list].list, row));
+    return data;
+}
+
 std::string CLoadListsDialog::ReaderFileText() const {
     return m_pReader ? FileStem(m_pReader->GetPath()) : std::string();
 }

@@ -61,6 +61,8 @@ public:
     // After OK: the list's chosen rows in increasing order (less the grey ones, unless the dialog
     // keeps them).
     const std::vector<int>& Selection(std::size_t list) const { return selection_[list]; }
+    // The same rows' data: the index each row's text has in the reader's list.
+    std::vector<std::intptr_t> SelectionData(std::size_t list) const;
 
     // Fills the lists, greys the rows on the stack, shows the range.
     bool OnInitDialog() override;

@@ -20,8 +20,11 @@
 #include "readers/Fluke41DataFile.h"
 #include "readers/FlukeCurveFile.h"
 #include "readers/NAVOPL4DataFile.h"
+#include "readers/OstrelDataFile.h"
 #include "readers/RUSKCSVDataFile.h"
 #include "readers/StatisticDataFile.h"
+#include "readers/VHARMDataFile.h"
+#include "readers/VeldroDataFile.h"
 
 namespace {
 
@@ -66,13 +69,13 @@ struct BuiltInReader {
 // program registers it.
 constexpr BuiltInReader kBuiltInReaders[] = {
     {ReaderKind::Calvane, nullptr},
-    {ReaderKind::VHarm, nullptr},
-    {ReaderKind::VeldroWave, nullptr},
-    {ReaderKind::VeldroSpec, nullptr},
+    {ReaderKind::VHarm, Stream<VHARMDataFile>},
+    {ReaderKind::VeldroWave, Stream<VeldroWaveDataFile>},
+    {ReaderKind::VeldroSpec, Stream<VeldroSpecDataFile>},
     {ReaderKind::ATPPL4, StreamWithLayout<ATPPL4DataFile>},
     {ReaderKind::NAVOPL4, Handle<NAVOPL4DataFile>},
     {ReaderKind::Statistic, Stream<StatisticDataFile>},
-    {ReaderKind::Ostrel, nullptr},
+    {ReaderKind::Ostrel, Stream<OstrelDataFile>},
     {ReaderKind::Comtrade, Stream<ComtradeDataFile>},
     {ReaderKind::RUSKCSV, Stream<RUSKCSVDataFile>},
     {ReaderKind::Fluke41, Stream<Fluke41DataFile>},

@@ -11,6 +11,7 @@
 #include "platform/Ui.h"
 #include "readers/CLoadPl4Dialog.h"
 #include "readers/LoadDialog.h"
+#include "readers/WaveSweep.h"
 #include "res/StringIds.h"
 #include "stack/Stack.h"
 #include "stack/WaveStackObject.h"
@@ -19,22 +20,6 @@ namespace {
 
 // The progress window moves every this many records.
 constexpr std::uint32_t kProgressStep = 4096;
-
-// Cuts values to the k written: a short file's vectors give back what they do not hold.
-void Cut(FloatArray& values, std::uint32_t k) {
-    if (values.size() <= k) return;
-    values.resize(k);
-    values.shrink_to_fit();
-}
-
-// Gives the item's vector (its own: another item's stays as it was) the values, and completes
-// its header; with sums, the summary's sums come from the same pass.
-void Install(CopyOnWrite<DataVector>& vector, FloatArray values, std::uint32_t k, bool sums) {
-    DataVector& v = vector ? vector.Mutable() : vector.emplace();
-    v.values = std::move(values);
-    if (sums) SumVector(v, k);
-    FinishDataVector(v, k);
-}
 
 }  // namespace
 
@@ -130,16 +115,13 @@ std::uint32_t Pl4Reader::Sweep(Pl4Records& records, std::uint32_t n, std::span<W
         if (ok < got || got == 0) break;
     }
 
-    WaveStackObject* owner = targets.front().item;
-    Cut(x, k);
-    Install(owner->x, std::move(x), k, false);
+    std::vector<WaveStackObject*> filled;
+    std::vector<FloatArray> ys;
     for (Target& t : targets) {
-        t.item->pointCount = k;
-        if (t.item != owner) t.item->x = owner->x;
-        Cut(t.y, k);
-        Install(t.item->y, std::move(t.y), k, true);
-        t.item->UpdateRanges();
+        filled.push_back(t.item);
+        ys.push_back(std::move(t.y));
     }
+    InstallSweep(filled, std::move(x), ys, k);
     return k;
 }
 
