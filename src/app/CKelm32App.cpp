@@ -21,6 +21,10 @@
 #include "readers/DataFile.h"
 #include "readers/DataFileFactory.h"
 #include "res/StringIds.h"
+#include "table/CTable519Doc.h"
+#include "table/CTable519View.h"
+#include "table/CTableHarmonicDoc.h"
+#include "table/CTableHarmonicView.h"
 #include "table/CTableSimpleDoc.h"
 #include "table/CTableStatDoc.h"
 #include "table/CTableStatView.h"
@@ -129,7 +133,9 @@ CKelm32App::CKelm32App(AppHost& host) : host_(host), templates_(StandardDocTempl
     RegisterPQDIFReader();
     AddGraphMakers(templates_);
     AddTableMakers<CTableSimpleDoc, CTableView>(templates_, kTableDocument);
+    AddTableMakers<CTableHarmonicDoc, CTableHarmonicView>(templates_, kHarmonicTableDocument);
     AddTableMakers<CTableStatDoc, CTableStatView>(templates_, kStatTableDocument);
+    AddTableMakers<CTable519Doc, CTable519View>(templates_, k519TableDocument);
     AddFileViewerMakers(templates_);
 }
 

@@ -41,6 +41,8 @@
 #include "stack/AxisDescriptor.h"
 #include "stack/Stack.h"
 #include "stack/StackObject.h"
+#include "table/CTable519Doc.h"
+#include "table/CTableHarmonicDoc.h"
 #include "table/CTableSelectDialog.h"
 #include "table/CTableSimpleDoc.h"
 #include "table/CTableStatDoc.h"
@@ -424,8 +426,16 @@ CTableSimpleDoc* CMainFrame::CreateTableDocument(const std::string& path, const 
     return dynamic_cast<CTableSimpleDoc*>(CreateNamedDocument(kTableDocument, path, title));
 }
 
+CTableHarmonicDoc* CMainFrame::CreateHarmonicTableDocument(const std::string& path, const std::string& title) {
+    return dynamic_cast<CTableHarmonicDoc*>(CreateNamedDocument(kHarmonicTableDocument, path, title));
+}
+
 CTableStatDoc* CMainFrame::CreateStatTableDocument(const std::string& path, const std::string& title) {
     return dynamic_cast<CTableStatDoc*>(CreateNamedDocument(kStatTableDocument, path, title));
+}
+
+CTable519Doc* CMainFrame::Create519TableDocument(const std::string& path, const std::string& title) {
+    return dynamic_cast<CTable519Doc*>(CreateNamedDocument(k519TableDocument, path, title));
 }
 
 void CMainFrame::OnTableSelect() {
@@ -439,10 +449,9 @@ void CMainFrame::OnTableSelect() {
         case TABLE_WAVEFORM_SUMMARY:
         case TABLE_TIME_POINTS:
         case TABLE_FREQUENCY_POINTS: doc = CreateTableDocument(GetDataFilePath(), title); break;
+        case TABLE_HARMONIC_SUMMARY: doc = CreateHarmonicTableDocument(GetDataFilePath(), title); break;
         case TABLE_SWITCH_STATISTICS: doc = CreateStatTableDocument(GetDataFilePath(), title); break;
-        // The harmonic and IEEE 519 tables are not in KELM yet (README).
-        case TABLE_HARMONIC_SUMMARY:
-        case TABLE_IEEE519_LIMITS: ShowNotAvailable(title); return;
+        case TABLE_IEEE519_LIMITS: doc = Create519TableDocument(GetDataFilePath(), title); break;
         default:
             MessageBoxFromIds(this, BEEP_DEFAULT, IDS_LONG_NAME, MB_OK | MB_ICONEXCLAMATION, IDS_NOT_SUPPORTED_RELEASE);
             return;

@@ -19,6 +19,8 @@
 
 class AppHost;
 class CKelm32App;
+class CTable519Doc;
+class CTableHarmonicDoc;
 class CTableSimpleDoc;
 class CTableStatDoc;
 class DataFile;
@@ -76,9 +78,11 @@ public:
     CKelm32Doc* CreateGraphDocument(const std::string& path, const std::string& title) {
         return CreateNamedDocument(kGraphDocument, path, title);
     }
-    // Tables of types 2200 to 2203 and 2205; null when none could be made.
+    // Tables of types 2200 to 2203, 2204, 2205 and 2206; null when none could be made.
     CTableSimpleDoc* CreateTableDocument(const std::string& path, const std::string& title);
+    CTableHarmonicDoc* CreateHarmonicTableDocument(const std::string& path, const std::string& title);
     CTableStatDoc* CreateStatTableDocument(const std::string& path, const std::string& title);
+    CTable519Doc* Create519TableDocument(const std::string& path, const std::string& title);
     int NewGraph() override;
     // Which items go to which graphs, with X choice 0, Y choice 1 and plain axes: the items with
     // the layout (4 makes one graph per item); with the split, the items in volts with layout 0,

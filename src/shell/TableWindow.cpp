@@ -8,7 +8,9 @@
 #include <algorithm>
 
 #include "app/DocTemplate.h"
+#include "platform/CDialog.h"
 #include "platform/Ui.h"
+#include "shell/DialogBinding.h"
 #include "shell/GridView.h"
 #include "shell/MdiWindowHost.h"
 #include "shell/PrintDialogs.h"
@@ -75,20 +77,56 @@ TableWindow::TableWindow(CTableView& view, QWidget* parent)
     grid_->setObjectName(QStringLiteral("tableGrid"));
     setFocusProxy(grid_);
     gridMeasure_ = std::make_unique<GridFontMeasure>(*grid_);
+    if (CDialog* form = view_->Form()) ShowForm(*form);
     view_->SetHost(this);
     view_->OnSize(width(), height());
     view_->OnInitialUpdate();
 }
 
 TableWindow::~TableWindow() {
+    ForgetForm();
     if (view_) {
         view_->SetHost(nullptr);
         view_ = nullptr;
     }
 }
 
+void TableWindow::ShowForm(CDialog& form) {
+    QString error;
+    // Shown as part of this window, which the event loop paints: the binding never pumps it.
+    formBinding_ = shell::DialogBinding::Create(form, true, &error);
+    if (!formBinding_) {
+        qWarning("KELM: %s", qPrintable(error));
+        return;
+    }
+    form_ = formBinding_->Window();
+    form_->setParent(this, Qt::Widget);
+    form_->setObjectName(QStringLiteral("tableForm"));
+    form.BeginShow(formBinding_, true);
+    formBinding_->Start();
+    PlaceForm();
+    form_->show();
+}
+
+void TableWindow::ForgetForm() {
+    if (!formBinding_) return;
+    CDialog* form = formBinding_->Logic();
+    formBinding_->Detach();
+    if (form) form->EndShow();
+    formBinding_ = nullptr;
+    delete form_;
+    form_ = nullptr;
+}
+
+void TableWindow::PlaceForm() {
+    if (form_) form_->setGeometry(0, 0, width(), form_->sizeHint().height());
+}
+
+int TableWindow::FormHeight() { return form_ ? form_->height() : 0; }
+
 void TableWindow::ViewGone() {
-    // The grid widget shows the view's grid, which goes with the view.
+    // The form and the grid widget show the view's own, which go with the view.
+    ForgetForm();
     delete grid_;
     grid_ = nullptr;
     view_ = nullptr;
@@ -96,6 +134,7 @@ void TableWindow::ViewGone() {
 
 void TableWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    PlaceForm();
     if (view_) view_->OnSize(width(), height());
 }
 

@@ -1,6 +1,6 @@
-// The window of one table: a GridView of the view's grid filling the window where the view puts
-// it, and what the desktop does for the view: focus in and out, the size, the grid font's
-// measure, printing and print preview in a fixed-pitch 10-point font.
+// The window of one table: the view's form (when it has one) across its top, a GridView of the
+// view's grid where the view puts it, and what the desktop does for the view: focus in and out,
+// the size, the grid font's measure, printing and print preview in a fixed-pitch 10-point font.
 #pragma once
 
 #include <QFont>
@@ -15,6 +15,10 @@ class GridView;
 class MdiWindowHost;
 class QPrinter;
 
+namespace shell {
+class DialogBinding;
+}
+
 class TableWindow : public QWidget, public TableViewHost {
     Q_OBJECT
 
@@ -27,6 +31,8 @@ public:
     // Null once the view has gone.
     CTableView* View() const { return view_; }
     GridView* Grid() const { return grid_; }
+    // The form's widgets; null without a form.
+    QWidget* Form() const { return form_; }
 
     // Every page (or the printer's page range) on a printer or PDF writer set up by the caller.
     // False when nothing was printed.
@@ -39,13 +45,20 @@ public:
     bool PrintView(bool preview) override;
     TableTextMeasure* GridMeasure() override;
     void ViewGone() override;
+    int FormHeight() override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void ShowForm(CDialog& form);
+    void ForgetForm();
+    void PlaceForm();
+
     CTableView* view_;
     GridView* grid_;
+    QWidget* form_ = nullptr;
+    shell::DialogBinding* formBinding_ = nullptr;
     std::unique_ptr<TableTextMeasure> gridMeasure_;
     FocusWatch focus_;
 };

@@ -17,6 +17,7 @@
 #include "table/TableGridCells.h"
 #include "table/TablePrinting.h"
 
+class CDialog;
 class TableGrid;
 
 // What the view asks of the window that shows it.
@@ -32,6 +33,8 @@ public:
     virtual TableTextMeasure* GridMeasure() = 0;
     // The view is being destroyed: the window lets go of it.
     virtual void ViewGone() = 0;
+    // How high the view's form stands above the grid; 0 for a view without one.
+    virtual int FormHeight() { return 0; }
 };
 
 class CTableView : public CWnd, public ITableDocView {
@@ -57,6 +60,9 @@ public:
     void OnUpdate(CTableDoc& doc, int hint) override;
     // The grid fills the client area.
     virtual void SizeGrid(int cx, int cy);
+    // The controls a view shows above its grid (its template is res/dialogs/<class name>.ui);
+    // null for a view of the grid alone.
+    virtual CDialog* Form() { return nullptr; }
     void OnSize(int cx, int cy);
     void OnSetFocus();
     void OnKillFocus();

@@ -18,6 +18,8 @@
 #include "stack/StatisticStackObject.h"
 #include "stack/WaveStackObject.h"
 #include "support/ScriptedUi.h"
+#include "table/CTable519Doc.h"
+#include "table/CTableHarmonicDoc.h"
 #include "table/CTableSelectDialog.h"
 #include "table/CTableSimpleDoc.h"
 #include "table/CTableStatDoc.h"
@@ -116,21 +118,24 @@ TEST_F(TableFrameTest, StatisticsHarmonicAndCancel) {
     EXPECT_EQ(doc->GetTitle(), "Magnitude vs Switch Operation");
     EXPECT_EQ(doc->Grid().RowCount(), 1u);
 
-    // Tables KELM does not have yet say so and make nothing: here of a spectrum of currents.
+    // The harmonic and IEEE 519 tables of a spectrum of currents, each of its own kind.
     auto spectrum = std::make_unique<PlotableStackObject>();
     spectrum->kind = KIND_SPEC;
     spectrum->axes[1].unitId = UNIT_AMPS;
     spectrum->SetIdentity("/data/f.cfg", "f", "Ia", "", "", "", TAG_SPEC);
     frame.GetStack()->AddItem(std::move(spectrum), false);
-    for (int typeRow : {4, 6}) {
-        env.ui.QueueAnswer(IDOK);
-        SelectTable(typeRow);
-        EXPECT_EQ(env.ui.messages.back().text,
-                  LoadString(2200 + typeRow) + " is not available in this version of KELM.");
-    }
+    SelectTable(4);
+    ASSERT_EQ(frame.OpenDocuments().size(), 2u);
+    EXPECT_NE(dynamic_cast<CTableHarmonicDoc*>(frame.OpenDocuments()[1]), nullptr);
+    EXPECT_EQ(frame.ActiveDocumentName(), kHarmonicTableDocument);
+    SelectTable(6);
+    ASSERT_EQ(frame.OpenDocuments().size(), 3u);
+    EXPECT_NE(dynamic_cast<CTable519Doc*>(frame.OpenDocuments()[2]), nullptr);
+    EXPECT_EQ(frame.ActiveDocumentName(), k519TableDocument);
+    EXPECT_TRUE(env.ui.messages.empty());
     env.dialogs.Expect("CTableSelectDialog", [](ScriptedDialog& d) { d.Cancel(); });
     frame.OnCommand(ID_TABLE_SELECT);
-    EXPECT_EQ(frame.OpenDocuments().size(), 1u);
+    EXPECT_EQ(frame.OpenDocuments().size(), 3u);
 }
 
 // The stack asks every document before it deletes a shown item: the table that shows it closes

@@ -871,4 +871,26 @@ TEST_F(GraphViewTest, ThreeDimensionalHistogram) {
     EXPECT_FLOAT_EQ(float(s.NumberAt(CHART_3D_ZOOM, 0)), -27);
 }
 
+// A histogram without its duration edges labels its subsets "?"; one without magnitudes (or
+// with no grid in them) makes no chart.
+TEST_F(GraphViewTest, ThreeDimensionalHistogramWithoutAVector) {
+    {
+        auto g = MakeGraph();
+        g->Setup({Item("Hb", KIND_HST3, {10, 10, 20, 20}, {1, 2, 3, 4})});
+        ChartPropertyStore& s = g->Store();
+        ASSERT_EQ(g->chart.ObjectType(), CHART_OBJECT_3D);
+        const auto subsets = s.Texts(CHART_SUBSET_LABELS), points = s.Texts(CHART_POINT_LABELS);
+        EXPECT_EQ(std::vector<std::string>(subsets.begin(), subsets.end()), (std::vector<std::string>{"?", "?"}));
+        EXPECT_EQ(std::vector<std::string>(points.begin(), points.end()), (std::vector<std::string>{">20%", "10-20%"}));
+    }
+    for (const std::vector<float>& x : {std::vector<float>{}, std::vector<float>{5, 5, 5}}) {
+        PlotableStackObject* item = Item("Hc", KIND_HST3, x, {1, 2, 3}, {0.5f, 2, 5});
+        if (x.empty()) item->x.reset();
+        item->pointCount = 3;
+        auto g = MakeGraph();
+        g->Setup({item});
+        EXPECT_EQ(g->chart.Count(ChartOp::Create), 0u);
+    }
+}
+
 }  // namespace

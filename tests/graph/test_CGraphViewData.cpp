@@ -312,6 +312,15 @@ TEST(GraphViewData, ThreeDimensionalBins) {
     EXPECT_EQ(FormatDurationBinLabel(1, edges, 3, 60), "2-5s");
     EXPECT_EQ(FormatDurationBinLabel(2, edges, 3, 60), ">=5s");
     EXPECT_EQ(FormatDurationBinLabel(3, edges, 3, 60), "?");
+    EXPECT_EQ(FormatDurationBinLabel(0, edges, 3, 50), "25-100c");
+    EXPECT_EQ(FormatDurationBinLabel(1, edges, 3, 50), "2-5s");
+    EXPECT_EQ(FormatDurationBinLabel(2, edges, 3, 50), ">=5s");
+    const std::vector<float> cycles{0.1f, 0.5f};
+    EXPECT_EQ(FormatDurationBinLabel(0, cycles, 2, 50), "5-25c");
+    EXPECT_EQ(FormatDurationBinLabel(1, cycles, 2, 50), ">=25c");
+    // No edges at all: every label "?", never a read past them.
+    EXPECT_EQ(FormatDurationBinLabel(0, {}, 3, 60), "?");
+    EXPECT_EQ(FormatMagnitudeBinLabel(0, {}, 2, 3, 6), "?");
 }
 
 }  // namespace

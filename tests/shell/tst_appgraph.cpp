@@ -3,6 +3,7 @@
 // exports its picture as a metafile.
 #include <QtTest>
 
+#include <QClipboard>
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QPrinter>
@@ -16,6 +17,7 @@
 #include "shell/MdiWindowHost.h"
 #include "shell/QtAppHost.h"
 #include "shell/chart/ChartWidget.h"
+#include "stack/Hist3DStackObject.h"
 #include "stack/Stack.h"
 #include "stack/StackObject.h"
 #include "tests/shell/AppTestHelpers.h"
@@ -39,6 +41,33 @@ void PickTheFirstTwo(bool* shown) {
         }
         if (QAbstractButton* ok = ControlButton(d, 1)) ok->click();
     });
+}
+
+DataVector Floats(const std::vector<float>& values) {
+    DataVector v(std::uint32_t(values.size()));
+    std::copy(values.begin(), values.end(), v.Values());
+    FinishDataVector(v, std::uint32_t(values.size()));
+    return v;
+}
+
+// Sags by magnitude (10 to 80 %, eight bins) and duration (four bins from 0.6 cycles).
+std::unique_ptr<Hist3DStackObject> Sags() {
+    auto h = std::make_unique<Hist3DStackObject>();
+    const std::vector<float> edges{0.01f, 0.1f, 0.5f, 3};
+    std::vector<float> x, y, y2;
+    for (int m = 0; m < 8; ++m)
+        for (int d = 0; d < 4; ++d) {
+            x.push_back(float(10 + 10 * m));
+            y.push_back(float((m + 1) * (d + 1)));
+            y2.push_back(edges[std::size_t(d)]);
+        }
+    h->pointCount = std::uint32_t(x.size());
+    h->x = Floats(x);
+    h->y = Floats(y);
+    h->y2 = Floats(y2);
+    h->SetIdentity("/data/site.pqd", "site", "Sags", "", "", "", KindTagOf(h->GetKind()));
+    h->UpdateRanges();
+    return h;
 }
 
 }  // namespace
@@ -148,6 +177,56 @@ private slots:
         QCOMPARE(first->GetDocumentCount(), 0u);
     }
 
+    // KELM without a file and a three-dimensional histogram on the stack: its graph draws every
+    // bar, prints to PDF, exports its picture and copies it.
+    GraphWindow* StartWithAHistogram(KelmRuntime& kelm) {
+        if (!kelm.Start({})) return nullptr;
+        CMainFrame& frame = *kelm.App().MainFrame();
+        kelm.Host().Window()->resize(1000, 700);
+        StackObject* sags = nullptr;
+        frame.GetStack()->AddItem(Sags(), true, &sags);
+        if (!sags) return nullptr;
+        frame.QuickGraph({sags}, 0, false);
+        if (frame.OpenDocuments().size() != 1) return nullptr;
+        MdiWindowHost* windows = kelm.Host().Windows();
+        return qobject_cast<GraphWindow*>(windows->View(windows->ActiveWindow()));
+    }
+
+    void threeDimensionalHistogram() {
+        KelmRuntime kelm;
+        GraphWindow* graph = StartWithAHistogram(kelm);
+        QVERIFY(graph);
+        QVERIFY(QTest::qWaitForWindowExposed(graph));
+        ChartWidget* chart = graph->Engine().Widget();
+        QVERIFY(chart);
+        chart->repaint();
+        const ChartLayout& layout = chart->CurrentLayout();
+        QVERIFY(layout.threeD);
+        QCOMPARE(int(layout.scene.bars.size()), 32);
+        QVERIFY(layout.scene.plot.width() > 200);
+        if (qEnvironmentVariableIsSet("KELM_SAVE_GRAPH")) graph->grab().save(qEnvironmentVariable("KELM_SAVE_GRAPH"));
+
+        const QString pdf = g_home->Path(QStringLiteral("work/histogram.pdf"));
+        {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            QVERIFY(graph->PrintTo(printer));
+        }
+        QFile file(pdf);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().startsWith("%PDF"));
+        QVERIFY(file.size() > 3000);
+        const QString wmf = g_home->Path(QStringLiteral("work/histogram.wmf"));
+        QCOMPARE(graph->View()->ExportPicture(Std(wmf)), 1);
+        QVERIFY(QFileInfo(wmf).size() > 1000);
+        QGuiApplication::clipboard()->clear();
+        graph->View()->OnEditCopy();
+        QImage copied = QGuiApplication::clipboard()->image();
+        QVERIFY(!copied.isNull());
+        kelm.App().MainFrame()->OnWindowCloseAll();
+    }
+
     // By hand under a display: KELM_SCREENSHOT=/tmp/kelm-graph.png xvfb-run ./tst_appgraph screenshot
     void screenshot() {
         const QByteArray target = qgetenv("KELM_SCREENSHOT");
@@ -161,6 +240,18 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QCoreApplication::sendPostedEvents();  // the resize's layout
         QVERIFY(window->grab().save(QString::fromLocal8Bit(target)));
+    }
+    void screenshot3D() {
+        const QByteArray target = qgetenv("KELM_SCREENSHOT");
+        if (target.isEmpty()) QSKIP("set KELM_SCREENSHOT to a PNG path to take one");
+        KelmRuntime kelm;
+        QVERIFY(StartWithAHistogram(kelm));
+        MainWindow* window = kelm.Host().Window();
+        window->move(20, 20);
+        kelm.Host().Windows()->SubWindow(kelm.Host().Windows()->ActiveWindow())->resize(760, 480);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(window->grab().save(QString::fromLocal8Bit(target).replace(QStringLiteral(".png"), QStringLiteral("-3d.png"))));
     }
 };
 

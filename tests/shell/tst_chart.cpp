@@ -40,8 +40,8 @@ int CountInColumn(const QImage& image, int x, const QRectF& plot, bool (*match)(
 }
 
 // A chart with plain colours, one Y axis, manual limits.
-void Plain(ChartEngine& chart, int subsets, int points) {
-    chart.Create(CHART_OBJECT_CARTESIAN, {});
+void Plain(ChartEngine& chart, int subsets, int points, int objectType = CHART_OBJECT_CARTESIAN) {
+    chart.Create(objectType, {});
     chart.SetInt(CHART_DESKTOP_COLOR, 0x00FFFFFF);
     chart.SetInt(CHART_SURROUND_COLOR, 0x00FFFFFF);
     chart.SetInt(CHART_BACKGROUND_COLOR, 0x00FFFFFF);
@@ -65,6 +65,29 @@ void Subset(ChartEngine& chart, int subset, const std::vector<float>& x, const s
     const int points = chart.GetInt(CHART_POINTS);
     chart.SetData(CHART_XDATA, subset * points, std::span<const float>(x));
     chart.SetData(CHART_YDATA, subset * points, std::span<const float>(y));
+}
+
+bool IsGreen(QRgb p) { return qGreen(p) > 120 && qRed(p) < 110 && qBlue(p) < 110; }
+
+// A three-dimensional chart of subsets red, blue and green (near to far at the usual turn) over
+// four points, the values rising with the point, the labels as a histogram gives them.
+void Bars3D(ChartEngine& chart, int rotation = 315) {
+    Plain(chart, 3, 4, CHART_OBJECT_3D);
+    chart.SetElement(CHART_SUBSET_COLORS, 2, std::int32_t(0x0000C000));
+    for (int s = 0; s < 3; ++s)
+        for (int p = 0; p < 4; ++p) chart.SetPoint(CHART_YDATA, s, p, float(10 + 10 * p + 3 * s));
+    const char* points[4] = {">40%", "30-40%", "20-30%", "10-20%"};
+    const char* subsets[3] = {"30-120c", "2-5s", ">=5s"};
+    for (int p = 0; p < 4; ++p) chart.SetElement(CHART_POINT_LABELS, p, std::string_view(points[p]));
+    for (int s = 0; s < 3; ++s) chart.SetElement(CHART_SUBSET_LABELS, s, std::string_view(subsets[s]));
+    chart.SetText(CHART_MAIN_TITLE, "Sags");
+    chart.SetText(CHART_X_TITLE, "Magnitude");
+    chart.SetText(CHART_Y_TITLE, "Rate");
+    chart.SetText(CHART_Z_TITLE, "Duration");
+    chart.SetInt(CHART_3D_ELEVATION, 15);
+    chart.SetInt(CHART_3D_ROTATION, rotation);
+    chart.SetFloat(CHART_3D_ZOOM, -27);
+    chart.Reinitialize();
 }
 
 std::vector<QString> Labels(const chartaxis::AxisTicks& ticks, const std::vector<int>& labelled) {
@@ -566,6 +589,63 @@ private slots:
             QVERIFY(red);
         }
         QVERIFY(!IsRed(image.pixel(c.toPoint())));
+        QVERIFY(!chart.CanZoom());
+    }
+
+    // Three dimensions: a bar for every value, painted farthest first, so where two bars overlap
+    // on the screen only the nearer one shows; the value axis reaches past the largest value.
+    void threeDimensionalBars_data() {
+        QTest::addColumn<int>("rotation");
+        QTest::newRow("315") << 315;
+        QTest::newRow("30") << 30;
+        QTest::newRow("200") << 200;
+    }
+    void threeDimensionalBars() {
+        QFETCH(int, rotation);
+        ChartEngine chart;
+        Bars3D(chart, rotation);
+        const QImage image = chart.Render(kSize);
+        const ChartLayout layout = chart.Layout(QRectF(QPointF(0, 0), QSizeF(kSize)));
+        QVERIFY(layout.threeD);
+        QVERIFY(!layout.empty);
+        const Chart3DScene& scene = layout.scene;
+        QCOMPARE(int(scene.bars.size()), 12);
+        QVERIFY(scene.yMap.hi >= 46);
+        QCOMPARE(scene.yMap.lo, 0.0);
+        for (std::size_t i = 1; i < scene.bars.size(); ++i) QVERIFY(scene.bars[i - 1].distance >= scene.bars[i].distance);
+        auto match = [](int subset) { return subset == 0 ? IsRed : subset == 1 ? IsBlue : IsGreen; };
+        int overlaps = 0;
+        for (std::size_t far = 0; far < scene.bars.size(); ++far)
+            for (std::size_t near = far + 1; near < scene.bars.size(); ++near) {
+                const ChartBar3D& a = scene.bars[far];
+                const ChartBar3D& b = scene.bars[near];
+                if (a.subset == b.subset) continue;
+                const QPolygonF both = a.outline.intersected(b.outline);
+                const QRect box = both.boundingRect().toAlignedRect();
+                int nearSeen = 0, farSeen = 0;
+                for (int y = box.top(); y <= box.bottom(); ++y)
+                    for (int x = box.left(); x <= box.right(); ++x) {
+                        bool inside = true;  // well inside: not on an outline's edge
+                        for (const QPointF d : {QPointF(-2, -2), QPointF(2, -2), QPointF(-2, 2), QPointF(2, 2)})
+                            inside = inside && both.containsPoint(QPointF(x, y) + d, Qt::OddEvenFill);
+                        if (!inside) continue;
+                        if (match(b.subset)(image.pixel(x, y))) ++nearSeen;
+                        if (match(a.subset)(image.pixel(x, y))) ++farSeen;
+                    }
+                if (nearSeen == 0) continue;
+                ++overlaps;
+                QCOMPARE(farSeen, 0);
+            }
+        QVERIFY(overlaps > 0);
+        // Every bar shows: some of its colour stands inside its outline.
+        for (const ChartBar3D& bar : scene.bars) {
+            const QRectF box = bar.outline.boundingRect();
+            int seen = 0;
+            for (int y = int(box.top()); y <= int(box.bottom()); ++y)
+                for (int x = int(box.left()); x <= int(box.right()); ++x)
+                    if (match(bar.subset)(image.pixel(x, y))) ++seen;
+            QVERIFY2(seen > 0, qPrintable(QStringLiteral("bar %1,%2").arg(bar.subset).arg(bar.point)));
+        }
         QVERIFY(!chart.CanZoom());
     }
 

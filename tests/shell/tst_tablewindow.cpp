@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
@@ -27,6 +28,11 @@
 #include "stack/Stack.h"
 #include "stack/WaveStackObject.h"
 #include "support/TestFrameServices.h"
+#include "stack/SpectrumStackObject.h"
+#include "table/CTable519Doc.h"
+#include "table/CTable519View.h"
+#include "table/CTableHarmonicDoc.h"
+#include "table/CTableHarmonicView.h"
 #include "table/CTableSelectDialog.h"
 #include "table/CTableSimpleDoc.h"
 #include "table/CTableView.h"
@@ -53,6 +59,21 @@ std::unique_ptr<WaveStackObject> Ramp(const char* name, std::uint32_t n) {
     wave->SetIdentity("/data/fault1.cfg", "fault1", name, "", "", "", "WAVE");
     wave->UpdateRanges();
     return wave;
+}
+
+// A 60 Hz current spectrum: 100 A fundamental, 5 A at H3 and 1 A at H5, its summary made.
+std::unique_ptr<SpectrumStackObject> Currents(const char* name) {
+    auto make = [](std::initializer_list<float> v) {
+        DataVector d(std::uint32_t(v.size()));
+        std::copy(v.begin(), v.end(), d.Values());
+        FinishDataVector(d, std::uint32_t(v.size()));
+        return d;
+    };
+    auto s = std::make_unique<SpectrumStackObject>(3, UNIT_AMPS, make({60, 180, 300}), make({100, 5, 1}), DataVector(3));
+    s->SetIdentity("/data/fault1.cfg", "fault1", name, "", "", "", "SPEC");
+    s->UpdateRanges();
+    s->BuildSummaryData();
+    return s;
 }
 
 int PdfPages(const QString& path) {
@@ -166,6 +187,102 @@ private slots:
         doc.SetTableItems(TABLE_TIME_POINTS, {});
         QVERIFY(window.PrintTo(printer));
         QCOMPARE(PdfPages(pdf), 1);
+    }
+
+    // The IEEE 519 table: its fields above the grid, exceeded values in red; Calculate refuses a
+    // voltage of 0 with a message and keeps the table, and takes new parameters (Enter works too).
+    void ieee519Window() {
+        frame_.iniPath = home_.filePath(QStringLiteral("KELM.INI")).toStdString();
+        auto ia = Currents("Ia");
+        CTable519Doc doc;
+        doc.SetParameters(480, 10, 100, 1500);
+        CTable519View view(&doc);
+        TableWindow window(view);
+        window.resize(900, 500);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        std::vector<StackObject*> items{ia.get()};
+        QCOMPARE(doc.SetTableItems(TABLE_IEEE519_LIMITS, items), 1);
+        QWidget* form = window.Form();
+        QVERIFY(form);
+        auto* volts = Control<QLineEdit>(form, CTable519View::IDC_VOLTS);
+        QVERIFY(volts);
+        QCOMPARE(volts->text(), QStringLiteral("480"));
+        QVERIFY(window.Grid()->geometry().top() >= form->geometry().bottom());
+        QCOMPARE(window.Grid()->geometry().bottom(), window.rect().bottom());
+
+        GridTableModel* model = window.Grid()->Model();
+        QCOMPARE(model->rowCount(), 2 * 1 + 13 - 1);
+        QCOMPARE(model->columnCount(), 16 - 1);
+        auto cell = [&](int row, int col) { return model->index(row - 1, col - 1); };
+        auto red = [&](int row, int col) { return model->data(cell(row, col), Qt::ForegroundRole).value<QColor>() == QColor(192, 0, 0); };
+        QCOMPARE(model->data(cell(1, 1), Qt::DisplayRole).toString(), QStringLiteral("PCC Bus Voltage"));
+        QCOMPARE(model->data(cell(7, 2), Qt::DisplayRole).toString(), QStringLiteral("h<11"));
+        // Isc/IL is 100: row 2 of Table 10.3, h < 11 limited to 10 %; H3 at 4.17 % is within it.
+        QCOMPARE(model->data(cell(3, 6), Qt::DisplayRole).toString(), QStringLiteral("100"));
+        QCOMPARE(model->data(cell(9, 2), Qt::DisplayRole).toString(), QStringLiteral("OK"));
+        QVERIFY(!red(9, 2));
+
+        // A 13800 V bus of 1000 kVA at 10 MVA: IL 41.8 A, Isc/IL 10 (h < 11 limited to 4 %), H3 at
+        // 12 %, H5 at 2.4 %, TDD 12.2 % against 5 %.
+        Retype(form, CTable519View::IDC_VOLTS, QStringLiteral("13800"));
+        Retype(form, CTable519View::IDC_KVA, QStringLiteral("1000"));
+        QTest::mouseClick(Control<QPushButton>(form, CTable519View::IDC_CALCULATE), Qt::LeftButton);
+        QCOMPARE(doc.Volts(), 13800.0);
+        QCOMPARE(doc.Kva(), 1000.0);
+        QCOMPARE(model->data(cell(9, 2), Qt::DisplayRole).toString(), QStringLiteral("3"));
+        QVERIFY(red(9, 2));
+        QVERIFY(red(9, 8));                        // Summary
+        QVERIFY(red(14, 4));                       // H3 of the detail table
+        QVERIFY(!red(14, 5));                      // H5
+        QVERIFY(!red(13, 4));                      // the limits row
+        if (qEnvironmentVariableIsSet("KELM_SAVE_TABLE")) window.grab().save(qEnvironmentVariable("KELM_SAVE_TABLE"));
+
+        // No bus of 0 V, none of infinite kVA: refused with a message, the fields show the
+        // parameters kept.
+        for (const auto& [id, text] : {std::pair{CTable519View::IDC_VOLTS, "0"}, std::pair{CTable519View::IDC_KVA, "1e999"}}) {
+            QString told;
+            WhenShown([&](QWidget* box) {
+                if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) told = label->text();
+                box->close();
+            });
+            Retype(form, id, QString::fromLatin1(text));
+            QTest::mouseClick(Control<QPushButton>(form, CTable519View::IDC_CALCULATE), Qt::LeftButton);
+            QVERIFY2(told.contains(QStringLiteral("above 0")), qPrintable(told));
+            QCOMPARE(doc.Volts(), 13800.0);
+            QCOMPARE(doc.Kva(), 1000.0);
+            QCOMPARE(volts->text(), QStringLiteral("13800"));
+        }
+
+        // Enter in a field is Calculate.
+        Retype(form, CTable519View::IDC_MVA, QStringLiteral("20"));
+        QTest::keyClick(Control<QLineEdit>(form, CTable519View::IDC_MVA), Qt::Key_Return);
+        QCOMPARE(doc.Mva(), 20.0);
+        frame_.iniPath.clear();
+    }
+
+    // The harmonic table's check box shows the harmonics in percent of the fundamental.
+    void harmonicWindow() {
+        auto ia = Currents("Ia");
+        CTableHarmonicDoc doc(0, 7);
+        CTableHarmonicView view(&doc);
+        TableWindow window(view);
+        window.resize(900, 400);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        std::vector<StackObject*> items{ia.get()};
+        doc.SetTableItems(TABLE_HARMONIC_SUMMARY, items);
+        QWidget* form = window.Form();
+        QVERIFY(form);
+        GridTableModel* model = window.Grid()->Model();
+        QCOMPARE(model->columnCount(), 1 + 10 + 3);
+        QCOMPARE(model->data(model->index(0, 11), Qt::DisplayRole).toString(), QStringLiteral("H3"));
+        QCOMPARE(model->data(model->index(1, 11), Qt::DisplayRole).toString(), QStringLiteral("5"));
+        Click(form, CTableHarmonicView::IDC_PERCENT);
+        QCOMPARE(doc.PercentOfFundamental(), 1u);
+        QCOMPARE(model->data(model->index(0, 11), Qt::DisplayRole).toString(), QStringLiteral("%H3"));
+        QCOMPARE(model->data(model->index(1, 12), Qt::DisplayRole).toString(), QStringLiteral("1"));
+        QVERIFY(window.Grid()->geometry().top() >= form->geometry().bottom());
     }
 
     // The preselected type of a waveform, then another type from the keyboard, every item and OK.

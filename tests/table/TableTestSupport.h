@@ -1,6 +1,9 @@
-// Items built in memory for the table tests: any plotted kind with its series, and statistics
-// variables with their shots and switches.
+// Items built in memory for the table tests: any plotted kind with its series, spectra with a
+// summary of their own, and statistics variables with their shots and switches; a view that
+// counts its updates.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <fstream>
@@ -13,8 +16,10 @@
 #include "stack/AxisDescriptor.h"
 #include "stack/DataVector.h"
 #include "stack/PlotableStackObject.h"
+#include "stack/SpectrumStackObject.h"
 #include "stack/StatisticStackObject.h"
 #include "support/TempFolder.h"
+#include "table/CTableDoc.h"
 
 namespace table_test {
 
@@ -29,6 +34,15 @@ inline DataVector Vector(const std::vector<float>& values) {
     FinishDataVector(v, std::uint32_t(values.size()));
     return v;
 }
+
+// A view that counts how often its table told it to fill anew.
+struct CountingView : ITableDocView {
+    int updates = 0;
+    void OnUpdate(CTableDoc&, int hint) override {
+        EXPECT_EQ(hint, TABLE_HINT_ALL);
+        ++updates;
+    }
+};
 
 // An item of the class (kind set when given), named name1 of file "f", with X, Y and, when given,
 // Y2; ranges and display scales updated from its axes and bases.
@@ -45,6 +59,19 @@ std::unique_ptr<T> Plot(const std::string& name, const std::vector<float>& x, co
     else item->y2 = Vector(y2);
     item->SetIdentity("/data/f.cfg", "f", name, "", "", "", KindTagOf(item->GetKind()));
     item->UpdateRanges();
+    return item;
+}
+
+// A spectrum of currents with lines at the frequencies (Hz) and magnitudes given, whose summary
+// is the one given (its freq finds the harmonics).
+inline std::unique_ptr<SpectrumStackObject> Spectrum(const std::string& name, const std::vector<float>& hz,
+                                                     const std::vector<float>& magnitudes,
+                                                     std::unique_ptr<SpectrumSummaryData> summary) {
+    const auto n = std::uint32_t(hz.size());
+    auto item = std::make_unique<SpectrumStackObject>(n, UNIT_AMPS, Vector(hz), Vector(magnitudes), DataVector(n));
+    item->SetIdentity("/data/f.cfg", "f", name, "", "", "", TAG_SPEC);
+    item->UpdateRanges();
+    item->SetSummaryData(std::move(summary));
     return item;
 }
 

@@ -19,14 +19,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-struct CountingView : ITableDocView {
-    int updates = 0;
-    void OnUpdate(CTableDoc&, int hint) override {
-        EXPECT_EQ(hint, TABLE_HINT_ALL);
-        ++updates;
-    }
-};
-
 std::vector<std::string> ColumnNames(const TableGrid& g) {
     std::vector<std::string> names;
     for (std::uint32_t c = 0; c < g.ColumnCount(); ++c) names.push_back(g.ColumnName(c));

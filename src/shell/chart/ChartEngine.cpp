@@ -359,7 +359,7 @@ void ChartEngine::Notify(int code) {
 bool ChartEngine::CanZoom() const { return created_ && ChartZoom::Allowed(store_, view_).Any(); }
 
 bool ChartEngine::ZoomTo(const ChartLayout& layout, const QRectF& rubber) {
-    if (!CanZoom() || layout.empty || layout.polar || layout.bands.empty()) return false;
+    if (!CanZoom() || layout.empty || layout.polar || layout.threeD || layout.bands.empty()) return false;
     const QRectF band = rubber.normalized();
     const ChartZoom::Directions allowed = ChartZoom::Allowed(store_, view_);
     const double least = 3 * layout.unitsPerPoint / 2;

@@ -126,14 +126,20 @@ ChartLayout ChartRenderer::Layout(const QRectF& target, double unitsPerInch) con
     layout.target = target;
     layout.unitsPerPoint = unitsPerInch / 72.0;
     layout.polar = state_.objectType == CHART_OBJECT_POLAR;
+    layout.threeD = state_.objectType == CHART_OBJECT_3D;
     const int subsets = store_.GetInt(CHART_SUBSETS), points = store_.GetInt(CHART_POINTS);
-    layout.empty = subsets <= 0 || points <= 0 || state_.objectType == CHART_OBJECT_3D;
+    layout.empty = subsets <= 0 || points <= 0;
     const Fonts fonts = MakeFonts(layout.unitsPerPoint);
     const double m = kMargin * layout.unitsPerPoint;
     QRectF inner = target.adjusted(m, m, -m, -m);
     LayoutTexts(layout, fonts, inner);
     if (layout.empty) {
         layout.bands.push_back({inner, {}});
+        return layout;
+    }
+    if (layout.threeD) {
+        // The depth axis names the subsets: no legend.
+        Layout3D(layout, fonts, inner);
         return layout;
     }
     LayoutLegend(layout, fonts, inner);
@@ -158,11 +164,13 @@ void ChartRenderer::Paint(QPainter& painter, const QRectF& target) const {
     PaintTexts(painter, layout, fonts, inner);
     if (!layout.empty) {
         painter.fillRect(inner, FromColorRef(store_.GetInt(CHART_SURROUND_COLOR)));
-        if (layout.polar)
+        if (layout.threeD)
+            Paint3D(painter, layout, fonts);
+        else if (layout.polar)
             PaintPolar(painter, layout, fonts);
         else
             PaintCartesian(painter, layout, fonts);
-        PaintLegend(painter, layout, fonts);
+        if (!layout.threeD) PaintLegend(painter, layout, fonts);
     } else {
         painter.fillRect(inner, FromColorRef(store_.GetInt(CHART_SURROUND_COLOR)));
     }

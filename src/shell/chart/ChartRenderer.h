@@ -1,15 +1,16 @@
 // Lays out and paints what a chart's property store holds, onto any QPainter: titles and lines,
 // legend, bands of Y axes, the X axis (linear, log, date or custom ticks), grids, curves, bars,
-// points, annotations, and polar charts. Curves are reduced to their pixel columns first, so the
+// points, annotations, polar charts and three-dimensional bar charts. Curves are reduced to their pixel columns first, so the
 // cost of a paint is bounded by the output's width, not by the number of points. The sources go by
 // what they draw: ChartTitles.cpp (titles, text lines, legend), ChartAxes.cpp, ChartGrid.cpp,
-// ChartCurves.cpp (lines, bars, points, annotations) and ChartPolar.cpp; ChartRenderer.cpp holds
+// ChartCurves.cpp (lines, bars, points, annotations), ChartPolar.cpp and Chart3D.cpp; ChartRenderer.cpp holds
 // the whole layout and paint.
 #pragma once
 
 #include <QColor>
 #include <QFont>
 #include <QPointF>
+#include <QPolygonF>
 #include <QRectF>
 #include <QString>
 
@@ -49,10 +50,41 @@ struct ChartCustomTick {
     bool gridLine = false;
 };
 
+// One bar of a three-dimensional chart as painted: its visible faces, the outline of all of them,
+// and how far its centre stands from the eye (bars are painted farthest first).
+struct ChartBar3D {
+    int subset = 0, point = 0;
+    double distance = 0;
+    std::vector<QPolygonF> faces;  // the top first, then the visible sides
+    QPolygonF outline;             // convex, around every face
+    QColor color;
+};
+
+// The scene of a three-dimensional chart: a box of points across (x), subsets in depth (z) and
+// values upwards (y), turned and tilted towards the eye, projected without perspective.
+struct Chart3DScene {
+    double width = 1, depth = 1, height = 1;  // the box in scene units
+    double cosTurn = 1, sinTurn = 0, cosTilt = 1, sinTilt = 0;
+    double scale = 1;  // device units per scene unit
+    QPointF origin;    // where the box's centre is drawn
+    chartaxis::AxisMap yMap;  // value to scene height: from = 0, to = height
+    chartaxis::AxisTicks yTicks;
+    QRectF plot;  // the area the box is fitted into
+    std::vector<ChartBar3D> bars;  // in painting order, the farthest first
+
+    QPointF Project(double x, double y, double z) const;
+    // Along the line of sight: larger is farther.
+    double Distance(double x, double y, double z) const;
+    // The sides nearer the eye: the front is z = 0 or z = depth, the flank x = 0 or x = width.
+    double NearZ() const { return cosTurn >= 0 ? 0 : depth; }
+    double NearX() const { return sinTurn <= 0 ? 0 : width; }
+};
+
 struct ChartLayout {
     QRectF target;
     double unitsPerPoint = 1;  // device units per typographic point
     bool polar = false;
+    bool threeD = false;
     bool empty = true;  // no subsets or points: background and titles only
     std::vector<ChartBand> bands;
     std::vector<ChartYAxis> yAxes;  // the left axes by work axis, then the right axis if any
@@ -67,6 +99,7 @@ struct ChartLayout {
     QRectF polarPlot;  // the circle's square (polar charts)
     QPointF polarCentre;
     double polarRadius = 0;
+    Chart3DScene scene;  // three-dimensional charts
 };
 
 class ChartRenderer {
@@ -96,6 +129,7 @@ private:
     Fonts MakeFonts(double unitsPerPoint) const;
     void PaintCartesian(QPainter& painter, const ChartLayout& layout, const Fonts& fonts) const;
     void PaintPolar(QPainter& painter, const ChartLayout& layout, const Fonts& fonts) const;
+    void Paint3D(QPainter& painter, const ChartLayout& layout, const Fonts& fonts) const;
     void PaintTexts(QPainter& painter, const ChartLayout& layout, const Fonts& fonts, QRectF& inner) const;
     void PaintLegend(QPainter& painter, const ChartLayout& layout, const Fonts& fonts) const;
     void PaintGrid(QPainter& painter, const ChartLayout& layout, const ChartBand& band) const;
@@ -112,6 +146,7 @@ private:
     void LayoutTexts(ChartLayout& layout, const Fonts& fonts, QRectF& inner) const;
     void LayoutLegend(ChartLayout& layout, const Fonts& fonts, QRectF& inner) const;
     void LayoutPolar(ChartLayout& layout, const Fonts& fonts, QRectF inner) const;
+    void Layout3D(ChartLayout& layout, const Fonts& fonts, QRectF inner) const;
     // The Cartesian layout: the work axes of each band, the Y axes with their ranges, the X range
     // and custom ticks, the bands' rectangles with the axes' maps and label areas, the X ticks.
     void LayoutAxes(ChartLayout& layout, const Fonts& fonts, QRectF inner) const;
