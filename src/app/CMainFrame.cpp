@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "analysis/CExpressionDlg.h"
 #include "analysis/CKelmCalcDialog.h"
 #include "app/AppHost.h"
 #include "app/CFileAssocDlg.h"
@@ -28,6 +29,7 @@
 #include "platform/WindowHost.h"
 #include "readers/DataFile.h"
 #include "readers/DataFileFactory.h"
+#include "readers/DataFileRefresher.h"
 #include "readers/FileTypeTable.h"
 #include "res/MenuTables.h"
 #include "res/StringIds.h"
@@ -105,7 +107,6 @@ bool IsWebPageCommand(int id) {
 bool IsNotYetBuilt(int id) {
     switch (id) {
         case ID_FILE_BUILD_SOS_FILE:
-        case ID_STACK_EXPRESSION:
         case ID_TABLE_SELECT: return true;
         default: return false;
     }
@@ -126,6 +127,10 @@ std::string MenuLiteral(const std::string& text) {
 CMainFrame::CMainFrame(CKelm32App* app, AppHost& host)
     : app_(app), host_(host), stack_(std::make_unique<Stack>()), fileTypes_(std::make_unique<FileTypeTable>()) {
     fileTypes_->BuildFilter(openFilter_);
+    refresher_ = [](Stack& stack, std::set<StackObject*>& refreshed) {
+        DataFileRefresher files;
+        return stack.RefreshFromDisk(&refreshed, files);
+    };
 }
 
 CMainFrame::~CMainFrame() {
@@ -563,6 +568,7 @@ bool CMainFrame::OnCommand(int id) {
         case ID_STACK_UNITS: OnStackUnits(); return true;
         case ID_STACK_BASE_QUANTITIES: OnStackBaseQuantities(); return true;
         case ID_STACK_CALC: RunCalculator(this, *stack_); return true;
+        case ID_STACK_EXPRESSION: OnStackExpression(); return true;
         case ID_GRAPH_NEW_GRAPH: NewGraph(); return true;
         case ID_WINDOW_CASCADE:
         case ID_WINDOW_TILE_HORZ:
@@ -773,11 +779,12 @@ void CMainFrame::OnStackBaseQuantities() {
     dialog.DoModal();
 }
 
+void CMainFrame::OnStackExpression() {
+    RunExpressionDialog(this, *stack_);
+    UpdateCommandFlags();
+}
+
 void CMainFrame::OnStackRefresh() {
-    if (!refresher_) {
-        NotAvailable(ID_STACK_REFRESH);
-        return;
-    }
     std::set<StackObject*> refreshed;
     const int any = refresher_(*stack_, refreshed);
     std::vector<CKelm32Doc*> affected;

@@ -32,7 +32,8 @@ public:
     // 1 when the text was read.
     using PasteLoader = std::function<int(CMainFrame& frame, const std::string& text,
                                           std::unique_ptr<DataFile>& reader, std::vector<StackObject*>& items)>;
-    // Stack Refresh: rereads the refreshable items into the set; 1 when any was reread.
+    // Stack Refresh: rereads the refreshable items into the set; 1 when any was reread. The
+    // frame's own is the stack's refresh through the reader factory.
     using StackRefresher = std::function<int(Stack& stack, std::set<StackObject*>& refreshed)>;
 
     // The application gives the templates and the recent files; both outlive the frame.
@@ -120,6 +121,7 @@ public:
     void OnStackRefresh();
     void OnStackUnits();
     void OnStackBaseQuantities();
+    void OnStackExpression();
     void OnWindowCloseAll();
     void BrowseUrl(const std::string& address);
     // The address a web-page command opens: [Web Pages] in the INI file, else the built-in one.

@@ -73,6 +73,7 @@ void StackObject::ReleaseIdentity() {
         AtomDelete(*atom);
         *atom = 0;
     }
+    pathText_.clear();
 }
 
 std::string StackObject::BuildStackName(std::string_view file, std::string_view name1, std::string_view name2,
@@ -103,6 +104,7 @@ void StackObject::SetIdentity(std::string_view path, std::string_view file, std:
                               std::string_view kindTag) {
     ReleaseIdentity();
     path_ = AtomAdd(path);
+    pathText_ = path;
     file_ = AtomAdd(file);
     name1_ = AtomAdd(name1);
     name2_ = AtomAdd(name2);

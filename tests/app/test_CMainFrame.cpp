@@ -595,7 +595,7 @@ TEST_F(FrameTest, WebPagesAndCommandsStillToCome) {
     EXPECT_EQ(noBrowser.messages[0].owner, nullptr);
 
     // None fails silently.
-    for (int id : {ID_FILE_BUILD_SOS_FILE, ID_STACK_EXPRESSION, ID_TABLE_SELECT}) {
+    for (int id : {ID_FILE_BUILD_SOS_FILE, ID_TABLE_SELECT}) {
         env.ui.QueueAnswer(IDOK);
         const std::size_t before = env.ui.messages.size();
         frame.OnCommand(id);
