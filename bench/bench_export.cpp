@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "BenchWaves.h"
 #include "export/ComtradeWriter.h"
 #include "export/DelimitedTextWriter.h"
-#include "stack/WaveStackObject.h"
 #include "support/ScriptedUi.h"
 
 namespace {
@@ -18,32 +18,10 @@ namespace {
 constexpr std::uint32_t kPoints = 1000000;
 constexpr int kItems = 16;
 
-struct ExportSet {
-    std::vector<std::unique_ptr<WaveStackObject>> owned;
-    std::vector<StackObject*> items;
-    std::filesystem::path dir;
-    ExportSet() {
-        dir = std::filesystem::temp_directory_path() / "kelm-bench-export";
-        std::filesystem::create_directories(dir);
-        for (int i = 0; i < kItems; ++i) {
-            auto item = std::make_unique<WaveStackObject>(kPoints, UNIT_VOLTS);
-            item->SetIdentity("/bench/fault.cfg", "fault", "V" + std::to_string(i), "", "", "", "WAVE");
-            float* x = item->x.Mutable().Values();
-            float* y = item->y.Mutable().Values();
-            for (std::uint32_t k = 0; k < kPoints; ++k) {
-                x[k] = float(k) * 1e-4f;
-                y[k] = float(1000.0 * std::sin(0.0314 * k + i));
-            }
-            item->UpdateRanges();
-            items.push_back(item.get());
-            owned.push_back(std::move(item));
-        }
-    }
-    ~ExportSet() { std::filesystem::remove_all(dir); }
-};
+using ExportSet = BenchWaves;
 
 ExportSet& Set() {
-    static ExportSet set;
+    static ExportSet set(kItems, kPoints, "kelm-bench-export");
     return set;
 }
 

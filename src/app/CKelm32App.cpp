@@ -20,6 +20,10 @@
 #include "readers/DataFile.h"
 #include "readers/DataFileFactory.h"
 #include "res/StringIds.h"
+#include "table/CTableSimpleDoc.h"
+#include "table/CTableStatDoc.h"
+#include "table/CTableStatView.h"
+#include "table/CTableView.h"
 
 namespace {
 
@@ -71,6 +75,40 @@ void AddGraphMakers(std::vector<DocTemplate>& templates) {
     }
 }
 
+// A table document as File Export sees it.
+template <class Doc>
+struct TableDocument final : Doc, TableExportTarget {
+    int ExportTabbed(const std::string& path) override { return Doc::ExportTabbed(path); }
+    int ExportComma(const std::string& path) override { return Doc::ExportComma(path); }
+};
+
+// A table view's logic with the commands it routes ahead of the frame (copy, print, preview).
+template <class View>
+struct TableViewTarget final : View, CommandTarget {
+    using View::View;
+    std::optional<CommandState> OnUpdateCommand(int id) override {
+        const std::optional<bool> enabled = View::OnUpdateViewCommand(id);
+        if (!enabled) return {};
+        CommandState s;
+        s.enabled = *enabled;
+        return s;
+    }
+    bool OnCommand(int id) override { return View::OnViewCommand(id); }
+};
+
+template <class Doc, class View>
+void AddTableMakers(std::vector<DocTemplate>& templates, const char* name) {
+    for (DocTemplate& t : templates) {
+        if (t.documentName != name) continue;
+        t.createDocument = [] { return std::unique_ptr<CKelm32Doc>(std::make_unique<TableDocument<Doc>>()); };
+        t.createView = [](CKelm32Doc& doc) -> std::unique_ptr<CWnd> {
+            auto* table = dynamic_cast<Doc*>(&doc);
+            if (!table) return nullptr;
+            return std::make_unique<TableViewTarget<View>>(table);
+        };
+    }
+}
+
 void AddFileViewerMakers(std::vector<DocTemplate>& templates) {
     for (DocTemplate& t : templates) {
         if (t.documentName != kFileViewerDocument) continue;
@@ -87,6 +125,8 @@ void AddFileViewerMakers(std::vector<DocTemplate>& templates) {
 
 CKelm32App::CKelm32App(AppHost& host) : host_(host), templates_(StandardDocTemplates()) {
     AddGraphMakers(templates_);
+    AddTableMakers<CTableSimpleDoc, CTableView>(templates_, kTableDocument);
+    AddTableMakers<CTableStatDoc, CTableStatView>(templates_, kStatTableDocument);
     AddFileViewerMakers(templates_);
 }
 

@@ -19,6 +19,8 @@
 
 class AppHost;
 class CKelm32App;
+class CTableSimpleDoc;
+class CTableStatDoc;
 class DataFile;
 class FileTypeTable;
 class Preferences;
@@ -29,7 +31,7 @@ class CMainFrame : public CWnd, public FrameServices {
 public:
     // The Edit Paste reader: builds a reader of the clipboard text (every byte of it), makes it
     // current through `reader` and loads the text's channels, handing back the items made.
-    // 1 when the text was read.
+    // 1 when the text was read. The RUSK CSV reader unless replaced.
     using PasteLoader = std::function<int(CMainFrame& frame, const std::string& text,
                                           std::unique_ptr<DataFile>& reader, std::vector<StackObject*>& items)>;
     // Stack Refresh: rereads the refreshable items into the set; 1 when any was reread. The
@@ -73,10 +75,13 @@ public:
     CKelm32Doc* CreateGraphDocument(const std::string& path, const std::string& title) {
         return CreateNamedDocument(kGraphDocument, path, title);
     }
+    // Tables of types 2200 to 2203 and 2205; null when none could be made.
+    CTableSimpleDoc* CreateTableDocument(const std::string& path, const std::string& title);
+    CTableStatDoc* CreateStatTableDocument(const std::string& path, const std::string& title);
     int NewGraph() override;
     // Which items go to which graphs, with X choice 0, Y choice 1 and plain axes: the items with
-    // the layout (4 makes one graph per item); with the split, the items whose third name part
-    // begins with "V" with layout 0, then those with "I".
+    // the layout (4 makes one graph per item); with the split, the items in volts with layout 0,
+    // then those in amperes.
     static std::vector<GraphRequest> PlanQuickGraphs(const std::vector<StackObject*>& items, std::uint32_t layout,
                                                      bool splitByVoltageAndCurrent);
     // Graphs without a dialog (Edit Paste, the macro verb): titled and placed as New Graph's.
@@ -93,7 +98,7 @@ public:
     // Flags.
     void UpdateCommandFlags();
     void SetGraphActive(std::uint32_t flag) override;
-    void SetTableActive(std::uint32_t flag);
+    void SetTableActive(std::uint32_t flag) override;
     std::uint32_t DataFileOpen() const { return dataFileOpen_; }
     std::uint32_t StackNotEmpty() const { return stackNotEmpty_; }
     std::uint32_t GraphActive() const { return graphActive_; }
@@ -110,6 +115,8 @@ public:
 
     void OnFileOpen();
     void OnFileExport();
+    // Build SOS File: the unit 9 files of the runs, the merged file's name, the merge.
+    void OnFileBuildSosFile();
     void OnFileCalculator();
     void OnFileAssociations();
     void OnEditPreferences();
@@ -122,6 +129,8 @@ public:
     void OnStackUnits();
     void OnStackBaseQuantities();
     void OnStackExpression();
+    // Table/Select: the selection dialog, then a table of the chosen type and items.
+    void OnTableSelect();
     void OnWindowCloseAll();
     void BrowseUrl(const std::string& address);
     // The address a web-page command opens: [Web Pages] in the INI file, else the built-in one.

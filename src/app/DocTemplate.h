@@ -1,5 +1,5 @@
 // The six kinds of document window, by the name through which every graph, table and text window
-// is made. A kind KELM does not have yet (tables) has no makers.
+// is made. A kind KELM does not have yet (the harmonic and IEEE 519 tables) has no makers.
 #pragma once
 
 #include <functional>

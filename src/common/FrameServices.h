@@ -40,6 +40,8 @@ public:
     // A graph view gained (1) or lost (0) the focus, or was clicked (1); nothing without a frame
     // that keeps the flag.
     virtual void SetGraphActive(std::uint32_t flag) { (void)flag; }
+    // A table view gained (1) or lost (0) the focus.
+    virtual void SetTableActive(std::uint32_t flag) { (void)flag; }
 };
 
 FrameServices* GetFrameServices();

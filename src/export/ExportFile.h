@@ -46,8 +46,8 @@ public:
     void PutCrLf() { Put(std::string_view("\r\n", 2)); }
     // printf's "%lld", "%u".
     void PutInt(std::int64_t value);
-    // printf's "%.*g" of the value.
-    void PutG(double value, int precision);
+    // printf's "%.*g" of the value ("%.*G" when upper).
+    void PutG(double value, int precision, bool upper = false);
 
 private:
     // Flushes the buffer so that at least `room` bytes fit.
@@ -63,5 +63,5 @@ private:
     std::size_t used_ = 0;
 };
 
-// printf's "%.*g" of the value in the C locale, whatever the process's locale.
-std::string FormatG(double value, int precision);
+// printf's "%.*g" of the value in the C locale, whatever the process's locale; "%.*G" when upper.
+std::string FormatG(double value, int precision, bool upper = false);

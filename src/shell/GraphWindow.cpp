@@ -1,33 +1,31 @@
 #include "shell/GraphWindow.h"
 
-#include <QApplication>
 #include <QChildEvent>
 #include <QFocusEvent>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QResizeEvent>
 
 #include "app/DocTemplate.h"
-#include "platform/BusyGate.h"
 #include "shell/MdiWindowHost.h"
+#include "shell/PrintDialogs.h"
 #include "shell/chart/ChartWidget.h"
 
-GraphWindow::GraphWindow(CGraphView& view, QWidget* parent) : QWidget(parent), view_(&view), engine_(this) {
+GraphWindow::GraphWindow(CGraphView& view, QWidget* parent)
+    : QWidget(parent), view_(&view), engine_(this), focus_(this, [this](bool inside) {
+          if (!view_) return;
+          if (inside) view_->OnSetFocus();
+          else view_->OnKillFocus();
+      }) {
     setObjectName(QStringLiteral("graphWindow"));
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     view_->OnSize(width(), height());
     view_->SetHost(this);
     view_->SetChart(&engine_);
-    // The chart widget, not this window, holds the focus; and it is made anew with every chart.
-    focusConnection_ = connect(qApp, &QApplication::focusChanged, this,
-                               [this](QWidget*, QWidget* now) { FollowFocus(now); });
 }
 
 GraphWindow::~GraphWindow() {
-    disconnect(focusConnection_);
     if (view_) {
         view_->SetHost(nullptr);
         view_->SetChart(nullptr);
@@ -36,15 +34,6 @@ GraphWindow::~GraphWindow() {
 }
 
 void GraphWindow::ViewGone() { view_ = nullptr; }
-
-void GraphWindow::FollowFocus(QWidget* now) {
-    const bool inside = now && (now == this || isAncestorOf(now));
-    if (inside == hasFocus_) return;
-    hasFocus_ = inside;
-    if (!view_) return;
-    if (inside) view_->OnSetFocus();
-    else view_->OnKillFocus();
-}
 
 void GraphWindow::FitChart() {
     if (ChartWidget* chart = engine_.Widget()) chart->setGeometry(rect());
@@ -86,21 +75,7 @@ bool GraphWindow::PrintTo(QPrinter& printer) {
 
 bool GraphWindow::PrintView(bool preview) {
     if (!view_) return false;
-    BusyScope busy;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(windowTitle());
-    if (preview) {
-        QPrintPreviewDialog dialog(&printer, this);
-        bool printed = false;
-        connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [&](QPrinter* target) {
-            if (target) printed = PrintTo(*target);
-        });
-        dialog.exec();
-        return printed;
-    }
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted) return false;
-    return PrintTo(printer);
+    return PrintWithDialogs(this, preview, [this](QPrinter& printer) { return PrintTo(printer); });
 }
 
 void RegisterGraphWindows(MdiWindowHost& host) {

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "graph/CGraphView.h"
+#include "shell/FocusWatch.h"
 #include "shell/chart/ChartEngine.h"
 
 class MdiWindowHost;
@@ -41,13 +42,12 @@ protected:
     void childEvent(QChildEvent* event) override;
 
 private:
-    void FollowFocus(QWidget* now);
     void FitChart();
 
     CGraphView* view_;
     ChartEngine engine_;
-    QMetaObject::Connection focusConnection_;
-    bool hasFocus_ = false;
+    // The chart widget, not this window, holds the focus; and it is made anew with every chart.
+    FocusWatch focus_;
 };
 
 // Graph documents ("KelmGraph") show in a GraphWindow from now on.

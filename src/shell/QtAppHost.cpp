@@ -26,6 +26,7 @@
 #include "shell/MdiWindowHost.h"
 #include "shell/OutsideRequests.h"
 #include "shell/ShellSupport.h"
+#include "shell/TableWindow.h"
 
 namespace {
 
@@ -110,6 +111,7 @@ bool QtAppHost::CreateMainWindow(CMainFrame& frame) {
     frame.SetHostHandle(static_cast<QWidget*>(window_.data()));
     windows_ = std::make_unique<MdiWindowHost>(window_->MdiArea());
     RegisterGraphWindows(*windows_);
+    RegisterTableWindows(*windows_);
     RegisterFileViewerWindows(*windows_);
     SetWindowHost(windows_.get());
     windows_->SetActivationHandler([this](int id) {

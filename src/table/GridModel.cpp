@@ -5,6 +5,8 @@
 
 #include "platform/Numbers.h"
 
+int GridCellSource::Alignment(int, int) const { return GridModel::kAlignGeneral; }
+
 GridModel::GridModel() = default;
 
 void GridModel::Notify(Change change, int row, int col) {
@@ -15,11 +17,11 @@ void GridModel::SetRows(int rows) {
     rows = std::max(rows, 0);
     if (rows == rows_) return;
     for (Column& c : columns_) {
-        if (rows < rows_) {
-            for (int r = rows; r < rows_; ++r) c.garbage += c.length[r];
+        if (std::size_t(rows) < c.length.size()) {
+            for (std::size_t r = std::size_t(rows); r < c.length.size(); ++r) c.garbage += c.length[r];
+            c.start.resize(std::size_t(rows));
+            c.length.resize(std::size_t(rows));
         }
-        c.start.resize(rows, 0);
-        c.length.resize(rows, 0);
     }
     if (rows < rows_) {
         std::erase_if(formats_, [rows](const auto& kv) { return int(kv.first >> 32) >= rows; });
@@ -37,10 +39,6 @@ void GridModel::SetCols(int cols) {
         std::erase_if(formats_, [cols](const auto& kv) { return int(kv.first & 0xFFFFFFFFu) >= cols; });
     }
     columns_.resize(cols);
-    for (Column& c : columns_) {
-        c.start.resize(rows_, 0);
-        c.length.resize(rows_, 0);
-    }
     col_ = std::min(col_, std::max(cols - 1, 0));
     fixedCols_ = std::min(fixedCols_, cols);
     Notify(Change::All);
@@ -67,12 +65,18 @@ void GridModel::SetCol(int col) {
 std::string GridModel::TextMatrix(int row, int col) const {
     if (!Inside(row, col)) return {};
     const Column& c = columns_[col];
-    return c.pool.substr(c.start[row], c.length[row]);
+    if (std::size_t(row) < c.length.size() && c.length[row] > 0) return c.pool.substr(c.start[row], c.length[row]);
+    return source_ ? source_->Text(row, col) : std::string();
 }
 
 void GridModel::SetTextMatrix(int row, int col, std::string_view text) {
     if (!Inside(row, col)) return;
     Column& c = columns_[col];
+    if (std::size_t(row) >= c.length.size()) {
+        if (text.empty()) return;
+        c.start.resize(std::size_t(row) + 1, 0);
+        c.length.resize(std::size_t(row) + 1, 0);
+    }
     if (c.length[row] == text.size() && c.pool.compare(c.start[row], text.size(), text) == 0) return;
     c.garbage += c.length[row];
     c.start[row] = c.pool.size();
@@ -131,7 +135,12 @@ bool GridModel::HasForeColor(int row, int col) const {
 
 int GridModel::Alignment(int row, int col) const {
     auto it = formats_.find(Key(row, col));
-    return it != formats_.end() ? it->second.alignment : kAlignGeneral;
+    if (it != formats_.end()) return it->second.alignment;
+    if (!source_ || !Inside(row, col)) return kAlignGeneral;
+    // A cell with a text of its own was set by hand: the source does not align it.
+    const Column& c = columns_[col];
+    if (std::size_t(row) < c.length.size() && c.length[row] > 0) return kAlignGeneral;
+    return source_->Alignment(row, col);
 }
 
 int GridModel::ShownAlignment(int row, int col) const {
@@ -192,9 +201,17 @@ void GridModel::Clear() {
     for (Column& c : columns_) {
         c.pool.clear();
         c.garbage = 0;
-        std::fill(c.start.begin(), c.start.end(), 0);
-        std::fill(c.length.begin(), c.length.end(), 0);
+        c.start.clear();
+        c.start.shrink_to_fit();
+        c.length.clear();
+        c.length.shrink_to_fit();
     }
     formats_.clear();
+    source_ = nullptr;
+    Notify(Change::All);
+}
+
+void GridModel::SetCellSource(const GridCellSource* source) {
+    source_ = source;
     Notify(Change::All);
 }

@@ -1,7 +1,9 @@
 // The table views' grid: rows and columns with one fixed row (column letters) and one fixed column
 // (row numbers), a current cell that the cell operations act on, per-cell bold, colour and
 // alignment, column widths in twips and the selection's text. Texts are kept per column in one
-// buffer, so a table of a million rows stays small; formatting is kept only where set.
+// buffer, so a table of a million rows stays small; formatting is kept only where set. A cell
+// source may serve the texts of cells that hold none, so a table of millions of rows keeps no
+// text for its data cells at all.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +14,15 @@
 #include <vector>
 
 #include "platform/Ui.h"
+
+// Texts (and alignments) of the cells that hold no text of their own, made when asked for.
+class GridCellSource {
+public:
+    virtual ~GridCellSource() = default;
+    virtual std::string Text(int row, int col) const = 0;
+    // The alignment code of such a cell; general unless the source says otherwise.
+    virtual int Alignment(int row, int col) const;
+};
 
 class GridModel {
 public:
@@ -77,15 +88,21 @@ public:
     // text when nothing is selected.
     std::string Clip() const;
 
-    // Empties every cell and its formatting; sizes stay as they were.
+    // Empties every cell and its formatting and lets go of the cell source; sizes stay as they
+    // were.
     void Clear();
+
+    // Serves the cells that hold no text (null: none). The source must outlive its use here.
+    void SetCellSource(const GridCellSource* source);
+    const GridCellSource* CellSource() const { return source_; }
 
     void SetListener(Listener listener) { listener_ = std::move(listener); }
 
 private:
     struct Column {
         std::string pool;                 // texts, appended
-        std::vector<std::uint64_t> start; // per row
+        // Per row up to the last row written: rows below it hold no text.
+        std::vector<std::uint64_t> start;
         std::vector<std::uint32_t> length;
         std::size_t garbage = 0;          // bytes of overwritten texts
         int width = kDefaultColWidth;
@@ -113,5 +130,6 @@ private:
     bool hasSelection_ = false;
     int sel_[4] = {0, 0, 0, 0};
     std::unordered_map<std::uint64_t, Format> formats_;
+    const GridCellSource* source_ = nullptr;
     Listener listener_;
 };

@@ -10,8 +10,13 @@
 #include <fstream>
 #include <string>
 
+#include "app/AppHost.h"
+#include "app/CKelm32App.h"
+#include "app/CMainFrame.h"
+#include "common/FrameServices.h"
 #include "platform/AtomTable.h"
 #include "stack/StackObject.h"
+#include "support/ScriptedUi.h"
 
 namespace app_test {
 
@@ -68,6 +73,27 @@ private:
     std::string path_;
     std::string oldCwd_;
     std::vector<std::pair<std::string, std::pair<bool, std::string>>> saved_;
+};
+
+// The main frame with the application's own templates, made the frame services for the test.
+class AppFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        StackObject::ResetNameMemoryForTests();
+        ASSERT_TRUE(frame.OnCreate());
+        SetFrameServices(&frame);
+        host.frame = &frame;
+    }
+    void TearDown() override {
+        frame.OnWindowCloseAll();
+        SetFrameServices(nullptr);
+    }
+
+    AppFolder folder;
+    ScriptedEnvironment env;
+    HeadlessAppHost host;
+    CKelm32App app{host};
+    CMainFrame frame{&app, host};
 };
 
 }  // namespace app_test

@@ -15,32 +15,13 @@
 #include "readers/ComtradeDataFile.h"
 #include "readers/DataFile.h"
 #include "stack/WaveStackObject.h"
+#include "support/TempFolder.h"
 
 namespace comtrade_test {
 
 inline std::string Fixture(const std::string& name) { return std::string(KELM_TEST_DATA) + "/comtrade/" + name; }
 
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kelm-comtrade-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-    const std::string& Path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-    std::string Write(const std::string& name, const std::string& bytes) const {
-        const std::string path = *this / name;
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
-    }
-
-private:
-    std::string path_;
-};
+using ::TempFolder;
 
 // Opens the ".cfg" as the factory does (Validate, then ReadHeader) and gives it its path; null
 // when the header fails.

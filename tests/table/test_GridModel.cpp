@@ -144,4 +144,33 @@ TEST(GridModel, OverwrittenTextsDoNotGrowWithoutBound) {
     EXPECT_EQ(g.TextMatrix(0, 1), std::to_string(49 * 100000));
 }
 
+// Cells without a text of their own come from the source, with its alignment; a text set by hand
+// wins over it; Clear lets go of the source. Rows never written keep nothing.
+TEST(GridModel, ACellSourceServesCellsWithoutText) {
+    struct Numbers : GridCellSource {
+        std::string Text(int row, int col) const override { return std::to_string(row * 10 + col); }
+        int Alignment(int, int col) const override {
+            return col == 1 ? GridModel::kAlignLeftCentre : GridModel::kAlignGeneral;
+        }
+    } numbers;
+    GridModel g;
+    g.SetRows(3000000);
+    g.SetCols(3);
+    g.SetCellSource(&numbers);
+    EXPECT_EQ(g.TextMatrix(2999999, 2), "29999992");
+    EXPECT_EQ(g.Alignment(5, 1), GridModel::kAlignLeftCentre);
+    EXPECT_EQ(g.ShownAlignment(5, 2), GridModel::kAlignRightCentre);
+    g.SetTextMatrix(5, 1, "own");
+    EXPECT_EQ(g.TextMatrix(5, 1), "own");
+    EXPECT_EQ(g.Alignment(5, 1), GridModel::kAlignGeneral);
+    EXPECT_EQ(g.TextMatrix(5, 1 + 1), "52");
+    EXPECT_EQ(g.TextMatrix(3000000, 0), "");  // outside
+    g.SetSelection(1, 1, 2, 2);
+    EXPECT_EQ(g.Clip(), "11\t12\r21\t22");
+    g.Clear();
+    EXPECT_EQ(g.CellSource(), nullptr);
+    EXPECT_EQ(g.TextMatrix(2999999, 2), "");
+    EXPECT_EQ(g.TextMatrix(5, 1), "");
+}
+
 }  // namespace
