@@ -297,7 +297,7 @@ mu::Parser* CheckParser(Compiled& c) {
             std::unique_ptr<mu::Parser> p = MakeParser(true, c.binding);
             CompileParser(*p, c.prepared);
             c.check = std::move(p);
-        } catch (const mu::ParserError&) {
+        } catch (...) {
             c.checkFailed = true;
         }
         g_diagnosis = outer;
@@ -357,6 +357,10 @@ struct ExprEngine::State {
             c.fast.reset();
             error = MapError(e, c.prepared, data);
             return false;
+        } catch (...) {  // nothing may escape into the dialog's handlers
+            c.fast.reset();
+            Fail(EXPR_INVALID_EXPRESSION);
+            return false;
         }
         // "1,2" is two results.
         if (c.fast->GetNumResults() > 1) {
@@ -373,6 +377,9 @@ struct ExprEngine::State {
         } catch (const mu::ParserError& e) {
             error = MapError(e, c.prepared, data);
             return 0.0;
+        } catch (...) {
+            Fail(EXPR_INVALID_EXPRESSION);
+            return 0.0;
         }
         if (std::isfinite(r)) return r;
         Diagnose(c);
@@ -382,7 +389,7 @@ struct ExprEngine::State {
         g_diagnosis = Diagnosis{true};
         try {
             if (mu::Parser* check = CheckParser(c)) check->Eval();
-        } catch (const mu::ParserError&) {
+        } catch (...) {
         }
         const Diagnosis found = std::exchange(g_diagnosis, Diagnosis{});
         if (found.code != EXPR_NO_ERROR) Fail(found.code, found.subject);

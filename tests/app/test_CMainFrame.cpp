@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/CExpressionDlg.h"
 #include "app/AppHost.h"
 #include "app/CKelm32App.h"
 #include "app/CMainFrame.h"
@@ -552,6 +553,24 @@ TEST_F(FrameTest, StackRefreshTellsWhatHappened) {
     EXPECT_EQ(env.ui.messages.size(), shown);
     EXPECT_EQ(showing->rebuilds, 1);
     EXPECT_EQ(not_showing->rebuilds, 0);
+}
+
+// Expression is there with an empty stack; what it adds enables the stack's commands.
+TEST_F(FrameTest, ExpressionAddsToTheFramesStack) {
+    frame.UpdateCommandFlags();
+    EXPECT_TRUE(frame.QueryCommand(ID_STACK_EXPRESSION).enabled);
+    EXPECT_FALSE(frame.QueryCommand(ID_GRAPH_NEW_GRAPH).enabled);
+    env.dialogs.Expect("CExpressionDlg", [](ScriptedDialog& d) {
+        d.Click(CExpressionDlg::IDC_DO);
+        d.Click(CExpressionDlg::IDC_EXIT);
+    });
+    frame.OnCommand(ID_STACK_EXPRESSION);
+    env.dialogs.ExpectAllScriptsUsed();
+    EXPECT_TRUE(env.ui.messages.empty());
+    ASSERT_EQ(frame.GetStack()->Count(), 1u);
+    EXPECT_EQ(frame.GetStack()->GetAllItems()[0]->GetFile(), "EXPRESSION");
+    EXPECT_TRUE(frame.QueryCommand(ID_GRAPH_NEW_GRAPH).enabled);
+    ResetExpressionDefaultsForTests();
 }
 
 TEST_F(FrameTest, UnitsAndBaseQuantitiesOpenTheirDialogsOnTheStack) {
