@@ -6,7 +6,6 @@
 // (target at most 3).
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -16,7 +15,6 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
-#include <zlib.h>
 
 #include "pqdif/CPQDIF_E_Collection.h"
 #include "pqdif/CPQDIF_E_Scalar.h"
@@ -28,6 +26,7 @@
 #include "pqdif/CPQDIF_S_FlatFile.h"
 #include "pqdif/CPQDIF_TagDictionary.h"
 #include "pqdif/PQDIFIdentifiers.h"
+#include "PQDIFBenchSupport.h"
 
 namespace {
 
@@ -72,8 +71,7 @@ std::unique_ptr<CPQDIF_E_Collection> Observation(int n, std::uint32_t& noise) {
 struct Fixture {
     std::string path;
     std::int64_t size = 0;
-    std::vector<std::vector<std::uint8_t>> bodies;
-    std::vector<std::size_t> decodedSizes;
+    pqdif_bench::StoredBodies stored;
     bool ok = false;
 
     Fixture() {
@@ -113,27 +111,7 @@ struct Fixture {
         file.SetProcessor(nullptr);
         size = at;
 
-        // The stored bodies and what they decode to, for zlib alone.
-        CPQDIF_PC_FlatFile controller;
-        controller.SetFileName(path);
-        if (!controller.Open()) return;
-        std::FILE* in = std::fopen(path.c_str(), "rb");
-        for (int i = 1; in && i < controller.GetRecordCount(); ++i) {
-            std::uint32_t position = 0;
-            std::int32_t headerSize = 0, bodySize = 0;
-            controller.GetRecord(i)->GetPosition(position);
-            controller.GetRecord(i)->GetSizes(headerSize, bodySize);
-            std::vector<std::uint8_t> body(static_cast<std::size_t>(bodySize));
-            std::fseek(in, long(position) + headerSize, SEEK_SET);
-            if (std::fread(body.data(), 1, body.size(), in) != body.size()) break;
-            bodies.push_back(std::move(body));
-            std::vector<std::uint8_t> out(8 << 20);
-            uLongf decoded = out.size();
-            uncompress(out.data(), &decoded, bodies.back().data(), uLong(bodies.back().size()));
-            decodedSizes.push_back(decoded);
-        }
-        if (in) std::fclose(in);
-        ok = !bodies.empty();
+        ok = stored.Read(path);
     }
     ~Fixture() {
         if (!path.empty()) std::remove(path.c_str());
@@ -146,12 +124,7 @@ void BM_OpenCompressedFile(benchmark::State& state) {
         state.SkipWithError("the file could not be written");
         return;
     }
-    std::size_t largest = 0, decodedTotal = 0;
-    for (std::size_t d : fixture.decodedSizes) {
-        largest = std::max(largest, d);
-        decodedTotal += d;
-    }
-    std::vector<std::uint8_t> out(largest);
+    std::vector<std::uint8_t> out(fixture.stored.largest);
 
     using Clock = std::chrono::steady_clock;
     double openSeconds = 0.0, zlibSeconds = 0.0;
@@ -163,14 +136,11 @@ void BM_OpenCompressedFile(benchmark::State& state) {
             controller.Open();
             int read = 0;
             for (int i = 0; i < controller.GetRecordCount(); ++i) read += controller.GetRecordWithBody(i) != nullptr;
-            if (read != int(fixture.bodies.size()) + 1) state.SkipWithError("a body did not read");
+            if (read != int(fixture.stored.bodies.size()) + 1) state.SkipWithError("a body did not read");
         }
         const auto t1 = Clock::now();
-        for (const auto& body : fixture.bodies) {
-            uLongf decoded = out.size();
-            uncompress(out.data(), &decoded, body.data(), uLong(body.size()));
-            benchmark::DoNotOptimize(out.data());
-        }
+        fixture.stored.InflateAll(out);
+        benchmark::DoNotOptimize(out.data());
         const auto t2 = Clock::now();
         const double open = std::chrono::duration<double>(t1 - t0).count();
         state.SetIterationTime(open);
@@ -179,7 +149,7 @@ void BM_OpenCompressedFile(benchmark::State& state) {
     }
     const double n = double(state.iterations());
     state.counters["file_MB"] = benchmark::Counter(double(fixture.size) / 1e6);
-    state.counters["decoded_MB"] = benchmark::Counter(double(decodedTotal) / 1e6);
+    state.counters["decoded_MB"] = benchmark::Counter(double(fixture.stored.decodedTotal) / 1e6);
     state.counters["MB_per_s"] = benchmark::Counter(openSeconds > 0 ? double(fixture.size) / 1e6 * n / openSeconds : 0.0);
     state.counters["zlib_ms"] = benchmark::Counter(zlibSeconds * 1e3 / n);
     state.counters["ratio"] = benchmark::Counter(zlibSeconds > 0 ? openSeconds / zlibSeconds : 0.0);

@@ -1,29 +1,21 @@
 // Bytes as the image of a PQDIF file given to the reader: its catalogue read (every message
-// answered OK), then every series of every observation record read as numbers through the
-// records its entry names, as a load would. Seeds: pqdif_fuzz_seeds DIR writes DIR/reader.
+// answered OK), every series of every observation record read as numbers through the records its
+// entry names, then a load of every quantity from every observation through the load dialog, the
+// stack emptied afterwards. Seeds: pqdif_fuzz_seeds DIR writes DIR/reader.
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
+#include "fuzz/FuzzLoad.h"
+#include "pqdif/CPQDIFDialogT.h"
 #include "pqdif/CPQDIF_E_Collection.h"
 #include "pqdif/CPQDIF_R_Observation.h"
 #include "pqdif/PQDIFDataFile.h"
 #include "pqdif/PQDIFElementReads.h"
-#include "support/ScriptedUi.h"
+#include "stack/StackObject.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // A message box without a queued answer answers OK; the reports of that stay quiet.
-    static const bool quiet = [] {
-        SetTestFailureHandler([](const std::string&) {});
-        return true;
-    }();
-    (void)quiet;
-    ScriptedEnvironment env;
+namespace {
 
-    PQDIFDataFile reader;
-    reader.SetMemoryImage(data, size);
-    reader.SetDecodedBodyLimit(std::int64_t(1) << 22);
-    reader.ReadHeaders("fuzz.pqd");
+void ReadEverySeries(PQDIFDataFile& reader) {
     const std::vector<PQDIFObservationInfo> entries = reader.GetObservations();
     for (std::size_t e = 0; e < entries.size(); ++e) {
         // Harmonic entries of one record read the same series.
@@ -38,5 +30,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
         }
     }
+}
+
+// The user of the load dialog takes everything there is.
+void ChooseEverything(ScriptedDialog& d) {
+    using D = CPQDIFDialogT;
+    if (!d.dialog().IsDlgButtonChecked(D::IDC_HARMONICS)) d.Click(D::IDC_HARMONICS);
+    d.Click(D::IDC_TREE_ALL);
+    d.Click(D::IDC_OBSERVATIONS_ALL);
+    if (d.Enabled(IDOK)) d.OK();
+    else d.Cancel();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    {
+        FuzzFrame fuzz;
+        PQDIFDataFile reader;
+        reader.SetMemoryImage(data, size);
+        reader.SetDecodedBodyLimit(std::int64_t(1) << 22);
+        if (reader.ReadHeaders("fuzz.pqd")) {
+            ReadEverySeries(reader);
+            fuzz.env.dialogs.Expect("CPQDIFDialogT", ChooseEverything);
+            reader.Load(&fuzz.frame);
+            AbortOnUnusedCapacity(fuzz.stack);
+        }
+    }
+    StackObject::ResetNameMemoryForTests();
     return 0;
 }

@@ -45,8 +45,9 @@ std::vector<Node> Bodies() {
     return bodies;
 }
 
-// A file the reader catalogues whole: channels of several quantity types, a transducer ratio,
-// values stored plain, scaled and as increments, a shared series and harmonic instances.
+// A file the reader catalogues and loads whole: channels of every quantity type it loads, a
+// transducer ratio, values stored plain, scaled and as increments, a shared series, a triggering
+// channel, and an observation of harmonic instances.
 pqdif_records::RecordList ReaderRecords(bool zlib) {
     using namespace pqdif_records;
     SeriesDefn increments = Series(ID_SERIES_VALUE_TYPE_TIME);
@@ -70,12 +71,35 @@ pqdif_records::RecordList ReaderRecords(bool zlib) {
     const Node logInstance = ChannelInstance(
         2, {SeriesInstance({pqdif_bytes::Vec(tagSeriesValues, ID_PHYS_TYPE_TIMESTAMPPQDIF, 1, pqdif_bytes::Stamp(45000, 1.0))}),
             SeriesInstance({Real8s(tagSeriesValues, {1})}), SeriesInstance({Real8s(tagSeriesValues, {2})})});
+    auto pair = [](PQDIFGuid x, PQDIFGuid y) { return std::vector<SeriesDefn>{Series(x), Series(y)}; };
+    ChannelDefn histogram = Channel(ID_QT_HISTOGRAM, pair(ID_SERIES_VALUE_TYPE_BINLOW, ID_SERIES_VALUE_TYPE_COUNT));
+    ChannelDefn hist3d = Channel(ID_QT_HISTOGRAM3D, {Series(ID_SERIES_VALUE_TYPE_XBINLOW), Series(ID_SERIES_VALUE_TYPE_COUNT),
+                                                     Series(ID_SERIES_VALUE_TYPE_YBINLOW)});
+    ChannelDefn cpf = Channel(ID_QT_CPF, pair(ID_SERIES_VALUE_TYPE_VAL, ID_SERIES_VALUE_TYPE_PROB));
+    ChannelDefn magdur = Channel(ID_QT_MAGDUR, pair(ID_SERIES_VALUE_TYPE_VAL, ID_SERIES_VALUE_TYPE_DURATION));
+    ChannelDefn scan = Channel(ID_QT_RESPONSE, {Series(ID_SERIES_VALUE_TYPE_VAL, ID_QC_FREQUENCY),
+                                                Series(ID_SERIES_VALUE_TYPE_VAL, ID_QC_TRANSFERFUNC),
+                                                Series(ID_SERIES_VALUE_TYPE_PHASEANGLE)});
+    ChannelDefn xy = Channel(ID_QT_XY, pair(ID_SERIES_VALUE_TYPE_VAL, ID_SERIES_VALUE_TYPE_VAL));
+    auto instance = [](std::uint32_t definition, std::vector<std::vector<double>> series, std::vector<Node> extra = {}) {
+        std::vector<Node> instances;
+        for (const auto& values : series) instances.push_back(SeriesInstance({Real8s(tagSeriesValues, values)}));
+        return ChannelInstance(definition, std::move(instances), std::move(extra));
+    };
     return {{tagContainer, Container(zlib)},
-            {tagRecDataSource, DataSource({wave, spectrum, log}, {Text(tagNameDS, "seed"), Time(tagEffective, 45000, 0.0)})},
+            {tagRecDataSource, DataSource({wave, spectrum, log, histogram, hist3d, cpf, magdur, scan, xy},
+                                          {Text(tagNameDS, "seed"), Time(tagEffective, 45000, 0.0)})},
             {tagRecMonitorSettings, MonitorSettings({TransducerSetting(0, 100.0, 1.0)})},
-            {tagRecObservation, Observation({waveInstance, spectrumInstance, logInstance},
-                                            {Text(tagObservationName, "seed"), Time(tagTimeStart, 45000, 0.0),
-                                             UInt4(tagTriggerMethodID, 2)})}};
+            {tagRecObservation,
+             Observation({waveInstance, spectrumInstance, logInstance, instance(3, {{0, 10, 20}, {1, 3, 0}}),
+                          instance(4, {{0, 10}, {3, 4}, {0.1, 0.2}}), instance(5, {{1, 2}, {50, 100}}),
+                          instance(6, {{0.8, 0.9}, {0.02, 1.5}}), instance(7, {{60, 120}, {2, 1}, {10, -10}}),
+                          instance(8, {{1, 2}, {3, 4}})},
+                         {Text(tagObservationName, "seed"), Time(tagTimeStart, 45000, 0.0), UInt4(tagTriggerMethodID, 1),
+                          Values<std::uint32_t>(tagChannelTriggerIdx, ID_PHYS_TYPE_UNS_INTEGER4, {0, 4}),
+                          Time(tagTimeTriggered, 45000, 0.5)})},
+            {tagRecObservation, Observation({spectrumInstance, logInstance}, {Text(tagObservationName, "harmonics"),
+                                                                               UInt4(tagTriggerMethodID, 2)})}};
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "graph/CGraphView.h"
 #include "platform/IniFile.h"
 #include "platform/Ui.h"
+#include "pqdif/PQDIFDataFile.h"
 #include "readers/DataFile.h"
 #include "readers/DataFileFactory.h"
 #include "res/StringIds.h"
@@ -124,6 +125,8 @@ void AddFileViewerMakers(std::vector<DocTemplate>& templates) {
 }  // namespace
 
 CKelm32App::CKelm32App(AppHost& host) : host_(host), templates_(StandardDocTemplates()) {
+    // The readers above the factory's own library.
+    RegisterPQDIFReader();
     AddGraphMakers(templates_);
     AddTableMakers<CTableSimpleDoc, CTableView>(templates_, kTableDocument);
     AddTableMakers<CTableStatDoc, CTableStatView>(templates_, kStatTableDocument);

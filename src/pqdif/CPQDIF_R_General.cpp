@@ -55,6 +55,7 @@ void CPQDIF_R_General::SetNextLink(std::int32_t link) { SetHeaderInt(kPQDIFHeade
 bool CPQDIF_R_General::SetCollection(std::unique_ptr<CPQDIF_E_Collection> root) {
     root_ = std::move(root);
     if (root_) root_->SetOwner(this);
+    unreachable_ = false;
     return true;
 }
 
@@ -71,7 +72,7 @@ bool CPQDIF_R_General::ReadHeader(CPQDIF_StreamIO& stream) {
 }
 
 bool CPQDIF_R_General::ReadBody(CPQDIF_StreamIO& stream) {
-    if (root_) return true;
+    if (root_) return !unreachable_;
     PQDIFGuid type;
     GetTypeTag(type);
     std::unique_ptr<CPQDIF_E_Collection> root;
@@ -81,10 +82,12 @@ bool CPQDIF_R_General::ReadBody(CPQDIF_StreamIO& stream) {
 
     std::int32_t headerSize = 0, bodySize = 0;
     GetSizes(headerSize, bodySize);
-    // A header shorter than its own fields leaves nowhere the body could start.
-    if (headerSize < kPQDIFHeaderSize) return false;
+    // A header shorter than its own fields leaves nowhere the body could start. Asking again gives
+    // the same answer: the empty root stands for a body that was never read.
+    unreachable_ = headerSize < kPQDIFHeaderSize ||
+                   (bodySize > 0 && !stream.Seek(std::int64_t(position_) + headerSize));
+    if (unreachable_) return false;
     if (bodySize <= 0) return true;
-    if (!stream.Seek(std::int64_t(position_) + headerSize)) return false;
     std::size_t decoded = 0;
     const std::uint8_t* body = stream.Read(bodySize, decoded);
     if (!body) return true;

@@ -21,8 +21,9 @@ public:
     // At the stream's position: true when 64 bytes came and began with the signature.
     bool ReadHeader(CPQDIF_StreamIO& stream) override;
     // Once: a root tagged with the record's type, filled from the body as far as it parses. An
-    // empty or undecodable body leaves the root empty and still counts as read; false only when
-    // the body cannot be reached (a header size under 64, a failed seek).
+    // empty or undecodable body leaves the root empty and still counts as read; false, then and
+    // on every later call, only when the body cannot be reached (a header size under 64, a
+    // failed seek).
     bool ReadBody(CPQDIF_StreamIO& stream) override;
     // Headers must go through a copying processor.
     bool WriteHeader(CPQDIF_StreamIO& stream) override;
@@ -69,4 +70,5 @@ private:
     std::uint32_t position_ = 0;
     std::unique_ptr<CPQDIF_E_Collection> root_;
     bool modified_ = false;
+    bool unreachable_ = false;  // the root stands in for a body that could not be reached
 };

@@ -1,10 +1,18 @@
 #include "pqdif/PQDIFDataFile.h"
 
+#include <algorithm>
+#include <bit>
 #include <climits>
+#include <cmath>
+#include <cstring>
+#include <new>
 
 #include "common/FrameServices.h"
+#include "common/KelmHelpers.h"
+#include "platform/BusyGate.h"
 #include "platform/Controls.h"
 #include "platform/Numbers.h"
+#include "platform/StringTable.h"
 #include "platform/Ui.h"
 #include "pqdif/CPQDIFRecord.h"
 #include "pqdif/CPQDIF_Factory.h"
@@ -12,11 +20,25 @@
 #include "pqdif/CPQDIF_R_DataSource.h"
 #include "pqdif/CPQDIF_R_MonitorSettings.h"
 #include "pqdif/CPQDIF_R_Observation.h"
+#include "pqdif/CPQDIF_E_Vector.h"
 #include "pqdif/CPQDIF_TagDictionary.h"
+#include "pqdif/CPQDIFDialogT.h"
 #include "pqdif/PQDIFElementReads.h"
 #include "pqdif/PQDIFLimits.h"
+#include "readers/DataFileFactory.h"
 #include "readers/LoadDialog.h"
+#include "res/StringIds.h"
+#include "stack/Hist3DStackObject.h"
+#include "stack/HistogramStackObject.h"
+#include "stack/MagDurStackObject.h"
+#include "stack/ProbabilityStackObject.h"
+#include "stack/ScanStackObject.h"
+#include "stack/SpectrumStackObject.h"
+#include "stack/Stack.h"
 #include "stack/StackObject.h"
+#include "stack/TrendStackObject.h"
+#include "stack/WaveStackObject.h"
+#include "stack/XYStackObject.h"
 
 namespace {
 
@@ -63,6 +85,10 @@ void ShowPQDIFError(const std::string& text) {
     GetUi().MessageBox(FrameWindow(), "PQDIF Error", text, MB_OK | MB_ICONEXCLAMATION);
 }
 
+void RegisterPQDIFReader() {
+    RegisterDataFileMaker(ReaderKind::PQDIF, [](int) -> std::unique_ptr<DataFile> { return std::make_unique<PQDIFDataFile>(); });
+}
+
 PQDIFDataFile::PQDIFDataFile() : decodedBodyLimit_(kPQDIFMaxDecodedBody) {}
 
 PQDIFDataFile::~PQDIFDataFile() = default;
@@ -70,11 +96,6 @@ PQDIFDataFile::~PQDIFDataFile() = default;
 void PQDIFDataFile::SetMemoryImage(const std::uint8_t* image, std::size_t size) {
     image_ = image;
     imageSize_ = size;
-}
-
-int PQDIFDataFile::Load(FrameServices*) {
-    // Loading PQDIF channels is not built yet (README): nothing is loaded.
-    return IDCANCEL;
 }
 
 void PQDIFDataFile::WarnOnce(Warning warning, const std::string& text) {
@@ -99,10 +120,56 @@ void PQDIFDataFile::SetCurrentObservation(CPQDIFRecord* record) {
 CPQDIF_R_Observation* PQDIFDataFile::OpenObservation(int entry) {
     if (!controller_ || entry < 0 || std::size_t(entry) >= observations_.size()) return nullptr;
     const PQDIFObservationInfo& e = observations_[std::size_t(entry)];
-    monitorSettings_ = e.monitorSettingsRecord > 0 ? RecordAt(e.monitorSettingsRecord) : nullptr;
-    dataSource_ = RecordAt(e.dataSourceRecord);
-    SetCurrentObservation(RecordAt(e.observationRecord));
+    const bool hasSettings = e.monitorSettingsRecord > 0;
+    CPQDIFRecord* settings = hasSettings ? controller_->GetRecordWithBody(e.monitorSettingsRecord) : nullptr;
+    CPQDIFRecord* source = controller_->GetRecordWithBody(e.dataSourceRecord);
+    CPQDIFRecord* record = controller_->GetRecordWithBody(e.observationRecord);
+    // Without the records whose bodies say what the values are, there is nothing to read.
+    if ((hasSettings && !settings) || !source || !record) return nullptr;
+    monitorSettings_ = settings;
+    dataSource_ = source;
+    SetCurrentObservation(record);
     return observation_.get();
+}
+
+bool PQDIFDataFile::FindChannelInstance(int definition, int hint, int& instance) const {
+    if (!observation_) return false;
+    const int count = observation_->GetChannelInstanceCount();
+    // An instance without its definition index reads as definition 0, as the view gives it.
+    auto definitionOf = [&](int k) {
+        int index = 0;
+        observation_->GetChannelDefnIdx(k, index);
+        return index;
+    };
+    if (hint >= 0 && hint < count && definitionOf(hint) == definition) {
+        instance = hint;
+        return true;
+    }
+    for (int k = 0; k < count; ++k) {
+        if (definitionOf(k) == definition) {
+            instance = k;
+            return true;
+        }
+    }
+    return false;
+}
+
+void PQDIFDataFile::FillDataSourceCombo(CComboBox& combo) const {
+    combo.ResetContent();
+    for (const PQDIFDataSourceInfo& source : dataSources_)
+        combo.SetItemData(combo.AddString(source.description), source.recordIndex);
+}
+
+void PQDIFDataFile::OnDataSourceChanged(const CComboBox& combo, CEdit& name) {
+    const int row = combo.GetCurSel();
+    const std::intptr_t record = row >= 0 ? combo.GetItemData(row) : std::intptr_t(CB_ERR);
+    dataSourceName_.clear();
+    for (const PQDIFDataSourceInfo& source : dataSources_) {
+        if (source.recordIndex != record) continue;
+        dataSourceName_ = source.name.empty() ? LoadString(IDS_UNNAMED) : source.name;
+        break;
+    }
+    name.SetWindowText(dataSourceName_);
 }
 
 void PQDIFDataFile::SetSelectedObservations(const CListBox& list) {
@@ -412,4 +479,271 @@ void PQDIFDataFile::ReadObservation(int record, int monitorSettingsRecord, int d
         anyHarmonic = true;
     }
     if (!anyHarmonic) observations_.push_back(std::move(base));
+}
+
+// ---- loading
+
+namespace {
+
+// The values of one series as the observation view decodes them; none (count 0) when it cannot.
+struct SeriesValues {
+    std::unique_ptr<double[]> values;
+    int count = 0;
+
+    std::uint32_t Count() const { return std::uint32_t(count); }
+};
+
+SeriesValues ReadSeries(const CPQDIF_R_Observation& view, int instance, int series) {
+    SeriesValues s;
+    s.values = view.GetSeriesValues(instance, series, s.count);
+    if (!s.values) s.count = 0;
+    return s;
+}
+
+// An empty item of a description's kind.
+std::unique_ptr<PlotableStackObject> NewItemOfKind(std::uint32_t kind) {
+    switch (kind) {
+    case KIND_WAVE: return std::make_unique<WaveStackObject>();
+    case KIND_TRND: return std::make_unique<TrendStackObject>();
+    case KIND_SPEC: return std::make_unique<SpectrumStackObject>();
+    case KIND_SCAN: return std::make_unique<ScanStackObject>();
+    case KIND_HIST: return std::make_unique<HistogramStackObject>();
+    case KIND_PROB: return std::make_unique<ProbabilityStackObject>();
+    case KIND_XY: return std::make_unique<XYStackObject>();
+    case KIND_MGDR: return std::make_unique<MagDurStackObject>();
+    case KIND_HST3: return std::make_unique<Hist3DStackObject>();
+    default: return nullptr;
+    }
+}
+
+// A base from the file counts only as a positive finite number; any other leaves 1.0.
+bool UsableBase(double base) { return std::isfinite(base) && base > 0.0; }
+
+bool SameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+bool SameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+
+// The doubles as floats under a finished header; the range is left to UpdateRanges.
+DataVector FloatsOf(const double* values, std::uint32_t m) {
+    DataVector v = DataVector::Unwritten(m);
+    float* out = v.Values();
+    for (std::uint32_t j = 0; j < m; ++j) out[j] = float(values[j]);
+    FinishHeader(v, m);
+    return v;
+}
+
+// X as floats: one of those given when it holds the same floats, so that channels of one time axis
+// share it. A new one is ranged here, so that no item sharing it needs a header of its own.
+CopyOnWrite<DataVector> SharedX(const double* values, std::uint32_t m, const std::vector<CopyOnWrite<DataVector>>& same) {
+    for (const CopyOnWrite<DataVector>& held : same) {
+        if (held->Size() != m) continue;
+        const float* floats = held->Values();
+        std::uint32_t j = 0;
+        while (j < m && SameBits(float(values[j]), floats[j])) ++j;
+        if (j == m) return held;
+    }
+    DataVector v = FloatsOf(values, m);
+    FinishDataVector(v, m);
+    return CopyOnWrite<DataVector>(std::move(v));
+}
+
+// start + X of each point; stamps given when they are the same.
+CopyOnWrite<std::vector<double>> TimeStamps(double start, const double* x, std::uint32_t m,
+                                            const std::vector<CopyOnWrite<std::vector<double>>>& same) {
+    for (const CopyOnWrite<std::vector<double>>& held : same) {
+        if (held->size() != m) continue;
+        std::uint32_t j = 0;
+        while (j < m && SameBits(start + x[j], (*held)[j])) ++j;
+        if (j == m) return held;
+    }
+    std::vector<double> times(m);
+    for (std::uint32_t j = 0; j < m; ++j) times[j] = start + x[j];
+    return CopyOnWrite<std::vector<double>>(std::move(times));
+}
+
+// Keeps a vector the observation's next channels may share.
+template <class T>
+void Remember(std::vector<CopyOnWrite<T>>& held, const CopyOnWrite<T>& v) {
+    for (const CopyOnWrite<T>& h : held)
+        if (h.SharesWith(v)) return;
+    held.push_back(v);
+}
+
+// Whether the instance is among the triggering channels.
+bool Triggered(const CPQDIF_E_Vector& channels, int instance) {
+    for (int i = 0; i < channels.GetCount(); ++i) {
+        std::uint32_t k = 0;
+        std::memcpy(&k, channels.GetValuePtr(i), sizeof k);
+        if (std::int64_t(k) == instance) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int PQDIFDataFile::Load(FrameServices* frame) {
+    {
+        CPQDIFDialogT dialog(frame, this);
+        const int result = dialog.DoModal();
+        if (result != IDOK) return result;
+        normalization_ = dialog.GetNormalization();
+        dataSourceName_ = dialog.GetDataSourceName();
+    }
+    Stack* stack = frame ? frame->GetStack() : nullptr;
+    const std::int64_t observations = std::int64_t(selectedObservations_.size());
+    const std::int64_t channels = std::int64_t(selectedChannels_.size());
+    {
+        BusyScope busy;
+        WaitCursor wait;
+        LoadProgress progress(frame ? frame->GetFrameWindow() : nullptr, "KELM - Reading PQDIF Records");
+        progress.SetRange(int(std::min<std::int64_t>(observations * (channels + 1), INT_MAX)));
+        progress.SetPos(0);
+        int counter = 0;
+        try {
+            for (int entry : selectedObservations_) LoadObservation(entry, progress, counter, stack);
+        } catch (const std::bad_alloc&) {
+            // What was added stays, each item whole; the rest is not loaded.
+            MessageBoxFromIds(frame ? frame->GetFrameWindow() : nullptr, BEEP_DEFAULT, IDS_LONG_NAME,
+                              MB_OK | MB_ICONEXCLAMATION, 0);
+        }
+        observationX_.clear();
+        observationTimes_.clear();
+    }
+    // One observation's channels are offered for a graph at once.
+    if (observations == 1 && frame) frame->NewGraph();
+    return IDOK;
+}
+
+void PQDIFDataFile::LoadObservation(int entry, LoadProgress& progress, int& counter, Stack* stack) {
+    if (!OpenObservation(entry)) {
+        counter += int(selectedChannels_.size()) + 1;
+        progress.SetPos(counter);
+        return;
+    }
+    const PQDIFObservationInfo e = observations_[std::size_t(entry)];
+    progress.SetStatusText(e.name);
+    observationX_.clear();
+    observationTimes_.clear();
+    progress.SetPos(++counter);
+    for (int description : selectedChannels_) LoadChannel(description, e, progress, counter, stack);
+}
+
+void PQDIFDataFile::LoadChannel(int description, const PQDIFObservationInfo& entry, LoadProgress& progress,
+                                int& counter, Stack* stack) {
+    if (description >= 0 && std::size_t(description) < channels_.size()) {
+        std::unique_ptr<PlotableStackObject> item = MakeChannelItem(channels_[std::size_t(description)], entry);
+        // Finished by UpdateRanges, summary included.
+        if (item && stack) stack->AddItem(std::move(item), false);
+    }
+    progress.SetPos(++counter);
+}
+
+std::unique_ptr<PlotableStackObject> PQDIFDataFile::MakeChannelItem(PQDIFChannelDescription d,
+                                                                     const PQDIFObservationInfo& entry) {
+    const double startSeconds = entry.start.ToDouble();
+    int instance = 0;
+    if (!observation_ || !FindChannelInstance(d.channelDefinition, entry.channelInstance, instance)) return nullptr;
+    const CPQDIF_R_Observation& view = *observation_;
+
+    SeriesValues x, y, third;
+    if (d.xSeries >= 0) x = ReadSeries(view, instance, d.xSeries);
+    y = ReadSeries(view, instance, d.ySeries);
+    if (d.thirdSeries >= 0) third = ReadSeries(view, instance, d.thirdSeries);
+
+    std::uint32_t method = 0;
+    const CPQDIF_E_Vector* triggering = nullptr;
+    PQDIFTimeStamp triggerTime;
+    const bool triggered = view.GetTriggerInfo(method, triggering, triggerTime) && method != 0 && triggering &&
+                           triggering->GetCount() >= 1 && Triggered(*triggering, instance);
+
+    const std::uint32_t m = x.Count();
+    if (m < 1) {
+        WarnOnce(kWarnEmptySeries, "Empty series");
+        return nullptr;
+    }
+    // A three-dimensional histogram cannot do without its Y bins.
+    if (y.Count() != m || (third.count >= 1 && third.Count() != m) || (d.kind == KIND_HST3 && third.count < 1)) {
+        WarnOnce(kWarnPointMismatch, "Mismatch in the number of points in the series");
+        return nullptr;
+    }
+    std::unique_ptr<PlotableStackObject> item = NewItemOfKind(d.kind);
+    if (!item) return nullptr;
+
+    const bool polar = d.kind == KIND_SPEC || d.kind == KIND_SCAN;
+    bool withTimes = false;
+    if (d.kind == KIND_TRND) {
+        withTimes = x.values[m - 1] > 60.0;
+    } else if (d.kind == KIND_HIST) {
+        d.unitTextId[kAxisY] = UNIT_PROBABILITY_PERCENT;
+        double sum = 0.0;
+        for (std::uint32_t j = 0; j < m; ++j) sum += y.values[j];
+        if (sum > 0.0)
+            for (std::uint32_t j = 0; j < m; ++j) y.values[j] /= sum * 0.01;
+        // Low edges to bin centres, by the first bin's width.
+        if (m > 1) {
+            const double half = (x.values[1] - x.values[0]) * 0.5;
+            for (std::uint32_t j = 0; j < m; ++j) x.values[j] += half;
+        }
+    }
+
+    // Only a Y2 that got values counts; spectra and scans always have theirs.
+    item->vectorCount = (third.count >= 1 || polar) ? 3 : 2;
+    item->pointCount = m;
+    item->x = SharedX(x.values.get(), m, observationX_);
+    Remember(observationX_, item->x);
+    if (withTimes) {
+        item->times = TimeStamps(startSeconds, x.values.get(), m, observationTimes_);
+        Remember(observationTimes_, item->times);
+    }
+    item->y = FloatsOf(y.values.get(), m);
+    if (third.count >= 1) {
+        if (polar)
+            for (std::uint32_t j = 0; j < m; ++j) third.values[j] /= 57.29577951;
+        item->y2 = FloatsOf(third.values.get(), m);
+    } else if (polar) {
+        DataVector zeros(m);
+        FinishHeader(zeros, m);
+        item->y2 = std::move(zeros);
+    }
+
+    const int series[3] = {d.xSeries, d.ySeries, d.thirdSeries};
+    for (int a = 0; a < 3; ++a) item->bases[a].labelId = std::uint16_t(IDS_BASE_X_AXIS + a);
+    for (int a = 0; a < int(item->vectorCount); ++a) {
+        const auto i = std::size_t(a);
+        SetUnitPrefix(item->axes[a], d.metricPrefix[i]);
+        item->axes[a].unitId = d.unitTextId[i];
+        PerUnitBase& base = item->bases[a];
+        base.multiplierChoice = PU_MULT_ONE;
+        base.base = 1.0;
+        double quantity = 0.0;
+        if (normalization_ == 0 || normalization_ == 1) {
+            if (UsableBase(d.nominalQuantity[i])) base.base = d.nominalQuantity[i];
+        } else if (normalization_ == 2) {
+            if (view.GetSeriesBaseQuantity(instance, series[a], quantity) && UsableBase(quantity)) base.base = quantity;
+        }
+        base.perUnitize = (normalization_ == 1 || normalization_ == 2) && base.base != 1.0;
+    }
+    if (withTimes) item->axes[kAxisX].unitId = UNIT_TIME;
+
+    if (triggered) {
+        item->triggerFlag = 1;
+        item->triggerOffset = triggerTime.ToDouble() - startSeconds;
+    }
+    PQDIFOrigin& origin = item->origin;
+    origin.originFlag = 1;
+    origin.start = entry.start.ToOriginTime();
+    if (triggered) origin.triggerTime = triggerTime.ToOriginTime();
+    origin.quantityType = d.quantityType.bytes;
+    origin.phase = d.phase;
+    origin.quantityMeasured = d.quantityMeasured;
+    for (std::size_t a = 0; a < item->vectorCount; ++a) {
+        origin.valueType[a] = d.valueType[a].bytes;
+        origin.characteristic[a] = d.characteristic[a].bytes;
+        origin.quantityUnits[a] = d.pqdifUnits[a];
+    }
+
+    std::string name1 = d.displayName;
+    if (entry.category == kPQDIFCategoryHarmonic) name1 += " " + entry.harmonicText;
+    item->SetIdentity(d.filePath, dataSourceName_, name1, entry.name, d.measuredName, entry.startText, d.kindTag);
+    item->UpdateRanges();
+    return item;
 }

@@ -2,23 +2,20 @@
 
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
-#include "support/PQDIFRecordBuilders.h"
-#include "support/ScriptedUi.h"
-#include "support/TestFrameServices.h"
 #include "platform/Controls.h"
 #include "platform/Numbers.h"
 #include "pqdif/CPQDIF_R_Observation.h"
 #include "pqdif/PQDIFDataFile.h"
 #include "readers/LoadDialog.h"
 #include "stack/StackObject.h"
+#include "tests/pqdif/PQDIFReaderTestSupport.h"
 
 using namespace pqdif_records;
+using namespace pqdif_reader_test;
 using pqdif_bytes::Text;
 using pqdif_bytes::UInt4;
 
@@ -52,31 +49,6 @@ std::string NoDependentPair(const char* channel, const char* type, const char* y
                      channel, type, y, third);
 }
 
-// A file of the test's own, removed with it.
-struct TempPath {
-    std::string path;
-    TempPath() {
-        char name[] = "/tmp/kelm-pqdif-reader-XXXXXX";
-        const int fd = ::mkstemp(name);
-        if (fd >= 0) ::close(fd);
-        path = name;
-    }
-    ~TempPath() { std::remove(path.c_str()); }
-};
-
-const std::pair<PQDIFGuid, Node> kContainer{tagContainer, Container()};
-
-std::pair<PQDIFGuid, Node> Source(const std::vector<ChannelDefn>& channels, std::vector<Node> extra = {}) {
-    return {tagRecDataSource, DataSource(channels, std::move(extra))};
-}
-std::pair<PQDIFGuid, Node> Obs(std::vector<Node> instances = {}, std::vector<Node> extra = {}) {
-    return {tagRecObservation, Observation(std::move(instances), std::move(extra))};
-}
-
-ChannelDefn Wave(std::string name = "V1") {
-    return Channel(ID_QT_WAVEFORM, {Series(ID_SERIES_VALUE_TYPE_TIME), Series(ID_SERIES_VALUE_TYPE_VAL)}, std::move(name));
-}
-
 // "SPEC x0 y1 t2 VOLTAGE": kind tag, the three series and the measured name.
 std::vector<std::string> Summaries(const PQDIFDataFile& reader) {
     std::vector<std::string> out;
@@ -86,34 +58,7 @@ std::vector<std::string> Summaries(const PQDIFDataFile& reader) {
     return out;
 }
 
-class PQDIFCatalogTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        frame.window = &window;
-        SetFrameServices(&frame);
-    }
-    void TearDown() override { SetFrameServices(nullptr); }
-
-    // Writes the records through the library and reads them back, answering that many messages.
-    bool Read(PQDIFDataFile& reader, const RecordList& records, std::size_t messages = 0, bool zlib = false) {
-        RecordList all = records;
-        if (zlib && !all.empty() && all.front().first == tagContainer) all.front().second = Container(true);
-        EXPECT_TRUE(WriteRecords(file.path, all, zlib));
-        for (std::size_t i = 0; i < messages; ++i) env.ui.QueueAnswer(IDOK);
-        env.ui.messages.clear();
-        return reader.ReadHeaders(file.path);
-    }
-    std::vector<std::string> Texts() const {
-        std::vector<std::string> texts;
-        for (const RecordedMessage& m : env.ui.messages) texts.push_back(m.text);
-        return texts;
-    }
-
-    ScriptedEnvironment env;
-    TestFrameServices frame;
-    CWnd window;
-    TempPath file;
-};
+using PQDIFCatalogTest = PQDIFReaderTest;
 
 TEST_F(PQDIFCatalogTest, RecordSequenceFailuresAndTheirMessages) {
     const auto source = Source({Wave()});

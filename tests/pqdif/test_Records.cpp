@@ -108,8 +108,9 @@ TEST(RecordBodyTest, ABodyReadsOnceIntoARootOfTheRecordsType) {
         EXPECT_EQ(record.GetCollection()->GetOwner(), &record);
         EXPECT_TRUE(record.IsModified());
 
+        // Asked again: the same root and the same answer.
         CPQDIF_E_Collection* first = record.GetCollection();
-        EXPECT_TRUE(record.ReadBody(r.stream));
+        EXPECT_EQ(record.ReadBody(r.stream), c.result);
         EXPECT_EQ(record.GetCollection(), first);
     }
 }
