@@ -89,7 +89,7 @@ CExpressionDlg::CExpressionDlg(CWnd* parent, Stack& stack) : CDialog("CExpressio
     const std::pair<int, std::uint32_t> kinds[] = {{IDC_WAVE, KIND_WAVE}, {IDC_SPECTRUM, KIND_SPEC},
                                                    {IDC_SCAN, KIND_SCAN}, {IDC_XY, KIND_XY},
                                                    {IDC_PROBABILITY, KIND_PROB}, {IDC_HISTOGRAM, KIND_HIST}};
-    for (const auto& [id, kind] : kinds) On(id, BN_CLICKED, [this, kind] { OnKind(kind); });
+    for (const auto& [id, kind] : kinds) On(id, BN_CLICKED, [this, k = kind] { OnKind(k); });
     On(IDC_DEGREES, BN_CLICKED, [] { GetExpressionDefaults().angleUnit = 1; });
     On(IDC_RADIANS, BN_CLICKED, [] { GetExpressionDefaults().angleUnit = 0; });
     On(IDC_BY_STEP, BN_CLICKED, [this] { SetStepMode(1); });
