@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "analysis/CExpressionDlg.h"
 #include "analysis/CKelmCalcDialog.h"
 #include "app/AppHost.h"
 #include "app/CFileAssocDlg.h"
@@ -31,6 +32,7 @@
 #include "platform/WindowHost.h"
 #include "readers/DataFile.h"
 #include "readers/DataFileFactory.h"
+#include "readers/DataFileRefresher.h"
 #include "readers/FileTypeTable.h"
 #include "readers/InputHelpers.h"
 #include "readers/RUSKCSVDataFile.h"
@@ -127,7 +129,6 @@ bool IsWebPageCommand(int id) {
 // Commands of what KELM does not do yet (README): enabled by their rule, they say so.
 bool IsNotYetBuilt(int id) {
     switch (id) {
-        case ID_STACK_EXPRESSION: return true;
         default: return false;
     }
 }
@@ -151,6 +152,10 @@ CMainFrame::CMainFrame(CKelm32App* app, AppHost& host)
       fileTypes_(std::make_unique<FileTypeTable>()),
       pasteLoader_(PasteRuskCsv) {
     fileTypes_->BuildFilter(openFilter_);
+    refresher_ = [](Stack& stack, std::set<StackObject*>& refreshed) {
+        DataFileRefresher files;
+        return stack.RefreshFromDisk(&refreshed, files);
+    };
 }
 
 CMainFrame::~CMainFrame() {
@@ -670,6 +675,7 @@ bool CMainFrame::OnCommand(int id) {
         case ID_STACK_UNITS: OnStackUnits(); return true;
         case ID_STACK_BASE_QUANTITIES: OnStackBaseQuantities(); return true;
         case ID_STACK_CALC: RunCalculator(this, *stack_); return true;
+        case ID_STACK_EXPRESSION: OnStackExpression(); return true;
         case ID_GRAPH_NEW_GRAPH: NewGraph(); return true;
         case ID_TABLE_SELECT: OnTableSelect(); return true;
         case ID_WINDOW_CASCADE:
@@ -905,11 +911,12 @@ void CMainFrame::OnStackBaseQuantities() {
     dialog.DoModal();
 }
 
+void CMainFrame::OnStackExpression() {
+    RunExpressionDialog(this, *stack_);
+    UpdateCommandFlags();
+}
+
 void CMainFrame::OnStackRefresh() {
-    if (!refresher_) {
-        NotAvailable(ID_STACK_REFRESH);
-        return;
-    }
     std::set<StackObject*> refreshed;
     const int any = refresher_(*stack_, refreshed);
     std::vector<CKelm32Doc*> affected;

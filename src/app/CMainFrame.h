@@ -37,7 +37,8 @@ public:
     // 1 when the text was read. The RUSK CSV reader unless replaced.
     using PasteLoader = std::function<int(CMainFrame& frame, const std::string& text,
                                           std::unique_ptr<DataFile>& reader, std::vector<StackObject*>& items)>;
-    // Stack Refresh: rereads the refreshable items into the set; 1 when any was reread.
+    // Stack Refresh: rereads the refreshable items into the set; 1 when any was reread. The
+    // frame's own is the stack's refresh through the reader factory.
     using StackRefresher = std::function<int(Stack& stack, std::set<StackObject*>& refreshed)>;
 
     // The application gives the templates and the recent files; both outlive the frame.
@@ -133,6 +134,7 @@ public:
     void OnStackRefresh();
     void OnStackUnits();
     void OnStackBaseQuantities();
+    void OnStackExpression();
     // Table/Select: the selection dialog, then a table of the chosen type and items.
     void OnTableSelect();
     void OnWindowCloseAll();

@@ -181,7 +181,10 @@ int Pl4Reader::RefreshPl4(Stack* stack, std::set<StackObject*>* refreshed) {
         const ATOM key = Stack::MakeName(file, first, second, ClassText(v.outputClass), "", TAG_WAVE);
         auto* item = dynamic_cast<WaveStackObject*>(stack->FindByName(key));
         AtomDelete(key);
-        if (!item || std::find(items.begin(), items.end(), item) != items.end()) continue;
+        // Stack names ignore case: an item of a sibling whose name differs only in case is that
+        // file's, not this one's.
+        if (!item || item->GetPath() != Pl4Path() || std::find(items.begin(), items.end(), item) != items.end())
+            continue;
         items.push_back(item);
         places.push_back(v.sequence + 1);
     }
@@ -190,7 +193,11 @@ int Pl4Reader::RefreshPl4(Stack* stack, std::set<StackObject*>* refreshed) {
     WaitCursor wait;
     // Opened before anything changes: when it cannot be, the items stay as they were.
     std::unique_ptr<Pl4Records> records = OpenRecords(0);
-    if (!records) return 0;
+    if (!records) {
+        MessageBoxFromIds(nullptr, BEEP_DEFAULT, IDS_LONG_NAME, MB_OK | MB_ICONEXCLAMATION, IDS_ERROR_READING_FILE,
+                          Pl4Path().c_str());
+        return 0;
+    }
     const std::uint32_t n = std::min(range.recordCount > 0 ? range.recordCount - 1 : 0, RecordsTheDataCanHold(0));
     try {
         LoadProgress progress;

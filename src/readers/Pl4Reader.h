@@ -97,8 +97,9 @@ protected:
     // nothing is added. Returns the dialog's result.
     int LoadPl4(FrameServices* frame, CLoadPl4Dialog& dialog);
     // The refresh: the items of this file on the stack (stack names from the variables, the file's
-    // name and the class texts) reread from the first record, record count - 1 of them. When the
-    // file cannot be opened they are left as they were and 0 is returned.
+    // name and the class texts, loaded from this path) reread from the first record, record count
+    // - 1 of them. When the file cannot be opened they are left as they were, the user is told and
+    // 0 is returned.
     int RefreshPl4(Stack* stack, std::set<StackObject*>* refreshed);
 
     // The load's sweep: the range's records from `records` (opened at its start by OpenRecords

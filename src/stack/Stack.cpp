@@ -1,9 +1,16 @@
 #include "stack/Stack.h"
 
+#include <algorithm>
+#include <array>
+#include <string>
+
 #include "common/KelmHelpers.h"
+#include "platform/AtomTable.h"
+#include "platform/FileNames.h"
 #include "platform/Ui.h"
 #include "res/StringIds.h"
 #include "stack/CDeleteStackDialog.h"
+#include "stack/StackFileRefresher.h"
 #include "stack/StackObject.h"
 
 namespace {
@@ -106,4 +113,48 @@ int Stack::DiscardDialog(CWnd* parent) {
 
 void Stack::ForEach(const std::function<void(StackObject*)>& visit) const {
     items_.ForEach([&](void* p) { visit(ItemOf(p)); });
+}
+
+int RefreshFilterForExtension(std::string_view extension, std::uint32_t* group, std::int32_t* subType) {
+    struct Refreshable {
+        const char* extension;
+        std::uint32_t group;
+        std::int32_t subType;
+    };
+    // The factory's types: PL4 (either layout), Calvane, Ostrel, lightning transients, EMTDC.
+    static constexpr std::array<Refreshable, 5> kTypes = {{
+        {".pl4", 1004, 2005},
+        {".cvo", 1001, 0},
+        {".oso", 1005, 0},
+        {".nlt", 2011, 0},
+        {".inf", 2013, 0},
+    }};
+    for (const Refreshable& t : kTypes) {
+        if (!AtomTextEquals(extension, t.extension)) continue;
+        if (group) *group = t.group;
+        if (subType) *subType = t.subType;
+        return 1;
+    }
+    if (group) *group = 0;
+    if (subType) *subType = 0;
+    return 0;
+}
+
+int Stack::RefreshFromDisk(std::set<StackObject*>* refreshed, StackFileRefresher& files) {
+    // Paths whole, each once, in byte order: two files whose names differ only in case are two.
+    std::set<std::string> paths;
+    ForEach([&](StackObject* item) {
+        const std::string& path = item->GetPath();
+        if (RefreshFilterForExtension(SplitExtension(path).extension, nullptr, nullptr)) paths.insert(path);
+    });
+    if (paths.empty()) return 0;
+    std::set<StackObject*> unused;
+    int total = 0;
+    for (const std::string& path : paths) {
+        std::uint32_t group = 0;
+        std::int32_t subType = 0;
+        RefreshFilterForExtension(SplitExtension(path).extension, &group, &subType);
+        total += std::max(0, files.RefreshFile(path, group, subType, *this, refreshed ? *refreshed : unused));
+    }
+    return total > 0 ? 1 : 0;
 }

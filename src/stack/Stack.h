@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string_view>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "platform/CircularList.h"
 
 class CWnd;
+class StackFileRefresher;
 class StackObject;
 
 class Stack {
@@ -50,6 +52,11 @@ public:
     // The Stack Discard command: the discard dialog, then RemoveItem of each chosen item in list
     // order. Returns the dialog's result.
     int DiscardDialog(CWnd* parent);
+
+    // Stack Refresh from Disk: every file an item came from whose type can be refreshed, each once
+    // in byte order, has its items reread by the refresher, which puts them into the set (when
+    // given). Items of other files and derived items are left alone. 1 when any item was reread.
+    int RefreshFromDisk(std::set<StackObject*>* refreshed, StackFileRefresher& files);
 
     std::uint32_t Count() const { return items_.Count(); }
     bool IsEmpty() const { return items_.IsEmpty(); }

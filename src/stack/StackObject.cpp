@@ -73,6 +73,7 @@ void StackObject::ReleaseIdentity() {
         AtomDelete(*atom);
         *atom = 0;
     }
+    pathText_.clear();
 }
 
 std::string StackObject::BuildStackName(std::string_view file, std::string_view name1, std::string_view name2,
@@ -101,8 +102,10 @@ void StackObject::ResetNameMemoryForTests() {
 void StackObject::SetIdentity(std::string_view path, std::string_view file, std::string_view name1,
                               std::string_view name2, std::string_view name3, std::string_view name4,
                               std::string_view kindTag) {
+    std::string pathText(path);  // path may be this item's own GetPath()
     ReleaseIdentity();
-    path_ = AtomAdd(path);
+    path_ = AtomAdd(pathText);
+    pathText_ = std::move(pathText);
     file_ = AtomAdd(file);
     name1_ = AtomAdd(name1);
     name2_ = AtomAdd(name2);

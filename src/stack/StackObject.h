@@ -61,7 +61,9 @@ public:
     // Whether key names this item; key 0 (no name) never matches.
     bool MatchesStackName(ATOM key) const { return key != 0 && key == stackName_; }
 
-    std::string GetPath() const { return AtomGetName(path_); }
+    // The path as it was given: the atom table folds case, and on this system two paths that
+    // differ only in case are two files.
+    const std::string& GetPath() const { return pathText_; }
     int GetPath(char* buffer, int size) const;
     std::string GetFile() const { return AtomGetName(file_); }
     std::string GetName1() const { return AtomGetName(name1_); }
@@ -157,6 +159,7 @@ private:
     void ReleaseIdentity();
 
     ATOM path_ = 0;
+    std::string pathText_;
     ATOM file_ = 0;
     ATOM name1_ = 0;
     ATOM name2_ = 0;

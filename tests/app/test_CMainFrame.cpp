@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/CExpressionDlg.h"
 #include "app/AppHost.h"
 #include "app/CKelm32App.h"
 #include "app/CMainFrame.h"
@@ -555,6 +556,24 @@ TEST_F(FrameTest, StackRefreshTellsWhatHappened) {
     EXPECT_EQ(not_showing->rebuilds, 0);
 }
 
+// Expression is there with an empty stack; what it adds enables the stack's commands.
+TEST_F(FrameTest, ExpressionAddsToTheFramesStack) {
+    frame.UpdateCommandFlags();
+    EXPECT_TRUE(frame.QueryCommand(ID_STACK_EXPRESSION).enabled);
+    EXPECT_FALSE(frame.QueryCommand(ID_GRAPH_NEW_GRAPH).enabled);
+    env.dialogs.Expect("CExpressionDlg", [](ScriptedDialog& d) {
+        d.Click(CExpressionDlg::IDC_DO);
+        d.Click(CExpressionDlg::IDC_EXIT);
+    });
+    frame.OnCommand(ID_STACK_EXPRESSION);
+    env.dialogs.ExpectAllScriptsUsed();
+    EXPECT_TRUE(env.ui.messages.empty());
+    ASSERT_EQ(frame.GetStack()->Count(), 1u);
+    EXPECT_EQ(frame.GetStack()->GetAllItems()[0]->GetFile(), "EXPRESSION");
+    EXPECT_TRUE(frame.QueryCommand(ID_GRAPH_NEW_GRAPH).enabled);
+    ResetExpressionDefaultsForTests();
+}
+
 TEST_F(FrameTest, UnitsAndBaseQuantitiesOpenTheirDialogsOnTheStack) {
     AddItem("VA");
     std::vector<int> listed;
@@ -599,16 +618,6 @@ TEST_F(FrameTest, WebPagesAndCommandsStillToCome) {
     EXPECT_EQ(noBrowser.messages[0].caption, "Can't Browse to URL");
     EXPECT_EQ(noBrowser.messages[0].text, "No default browser found on this machine");
     EXPECT_EQ(noBrowser.messages[0].owner, nullptr);
-
-    // None fails silently.
-    for (int id : {ID_STACK_EXPRESSION}) {
-        env.ui.QueueAnswer(IDOK);
-        const std::size_t before = env.ui.messages.size();
-        frame.OnCommand(id);
-        ASSERT_EQ(env.ui.messages.size(), before + 1) << id;
-        EXPECT_EQ(env.ui.messages.back().caption, "KELM");
-        EXPECT_NE(env.ui.messages.back().text.find("is not available"), std::string::npos) << id;
-    }
 
     // Graph commands act only on a graph.
     frame.CreateNamedDocument(kTableDocument, ".", "t");

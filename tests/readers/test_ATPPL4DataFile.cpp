@@ -270,7 +270,7 @@ TEST_F(AtpTest, HeadersThatCannotBeTrueDoNotOpen) {
 }
 
 // A load whose file has gone adds nothing and says so; the refresh after a new run rereads the
-// same items in place, and with the file gone leaves them as they were.
+// same items in place, and with the file gone leaves them as they were and says so.
 TEST_F(AtpTest, LoadAndRefreshWhenTheFileChanges) {
     const std::string path = Write("run.pl4", TwoVariables(5).Bytes());
     auto r = Open<ATPPL4DataFile>(path);
@@ -313,10 +313,29 @@ TEST_F(AtpTest, LoadAndRefreshWhenTheFileChanges) {
 
     std::filesystem::remove(path);
     refreshed.clear();
+    env.ui.QueueAnswer(IDOK);
     EXPECT_EQ(temporary->Refresh(&stack, &refreshed), 0);
     EXPECT_TRUE(refreshed.empty());
+    EXPECT_EQ(env.ui.messages.back().text, "Error reading file " + path + ".");
     EXPECT_EQ(a->pointCount, 8u);
     EXPECT_EQ(Y(a).back(), 7.0f);
+}
+
+// Stack names ignore case, so a file whose name differs only in case names the same items: its
+// refresh leaves the items of the other file alone.
+TEST_F(AtpTest, ARefreshLeavesTheItemsOfASiblingDifferingInCase) {
+    auto r = Open<ATPPL4DataFile>(Write("run.pl4", TwoVariables(5).Bytes()));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(LoadAll(*r, "CLoadATPPL4Dialog"), IDOK);
+    const PlotableStackObject* a = Item("BUSAAA");
+    ASSERT_TRUE(a);
+    auto sibling = Open<ATPPL4DataFile>(Write("RUN.PL4", TwoVariables(9).Bytes()));
+    ASSERT_TRUE(sibling);
+    std::set<StackObject*> refreshed;
+    EXPECT_EQ(sibling->Refresh(&stack, &refreshed), 0);
+    EXPECT_TRUE(refreshed.empty());
+    EXPECT_EQ(a->pointCount, 4u);
+    EXPECT_EQ(r->Refresh(&stack, &refreshed), 2);
 }
 
 }  // namespace

@@ -92,6 +92,14 @@ TEST_F(StackObjectTest, IdentityKeepsTheTextsAsGivenAndBuildsTheShortLabel) {
     char buf[8];
     EXPECT_EQ(b.GetPath(buf, sizeof buf), 7);
     EXPECT_STREQ(buf, "/rec/fa");
+
+    // Paths keep their letter case (two files here), also when named again from their own path.
+    BareItem upper;
+    upper.SetIdentity("/rec/FAULT1.CFG", "FAULT1", "Va", "", "", "", "WAVE");
+    EXPECT_EQ(upper.GetPath(), "/rec/FAULT1.CFG");
+    EXPECT_EQ(a.GetPath(), "/rec/fault1.cfg");
+    upper.SetIdentity(upper.GetPath(), "FAULT1", "Vb", "", "", "", "WAVE");
+    EXPECT_EQ(upper.GetPath(), "/rec/FAULT1.CFG");
 }
 
 TEST_F(StackObjectTest, ShortFormsOfLongFilesAreNumberedAndRemembered) {
