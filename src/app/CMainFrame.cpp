@@ -36,7 +36,6 @@
 #include "readers/FileTypeTable.h"
 #include "readers/InputHelpers.h"
 #include "readers/RUSKCSVDataFile.h"
-#include "res/MenuTables.h"
 #include "res/StringIds.h"
 #include "stack/CPerUnitDialog.h"
 #include "stack/CUnitsDialog.h"
@@ -73,22 +72,6 @@ bool PathExists(const std::string& path) {
 
 bool ChangeDirectory(const std::string& dir) { return !dir.empty() && ::chdir(dir.c_str()) == 0; }
 
-// The menu text of a command, without mnemonics, key text or dots: "Kelm Calc".
-std::string CommandName(int commandId) {
-    if (const res::MenuBar* bar = res::FindMenuBar("IDR_MAINFRAME")) {
-        for (std::size_t i = 0; i < bar->itemCount; ++i) {
-            const res::MenuItem& item = bar->items[i];
-            if (item.kind != res::MenuItemKind::Command || item.commandId != commandId) continue;
-            std::string text = item.text;
-            text = text.substr(0, text.find('\t'));
-            std::erase(text, '&');
-            while (!text.empty() && text.back() == '.') text.pop_back();
-            return text;
-        }
-    }
-    return "This command";
-}
-
 // Edit Paste's reader: the clipboard's text as a RUSK CSV export.
 int PasteRuskCsv(CMainFrame& frame, const std::string& text, std::unique_ptr<DataFile>& reader,
                  std::vector<StackObject*>& items) {
@@ -122,13 +105,6 @@ bool IsWebPageCommand(int id) {
         case ID_HELP_MONITORING_PAGE:
         case ID_HELP_CONFERENCE_PAGE:
         case ID_HELP_MAKER_HOME_PAGE: return true;
-        default: return false;
-    }
-}
-
-// Commands of what KELM does not do yet (README): enabled by their rule, they say so.
-bool IsNotYetBuilt(int id) {
-    switch (id) {
         default: return false;
     }
 }
@@ -692,17 +668,7 @@ bool CMainFrame::OnCommand(int id) {
         BrowseUrl(WebAddress(id));
         return true;
     }
-    if (IsNotYetBuilt(id)) {
-        NotAvailable(id);
-        return true;
-    }
     return app_ && app_->OnCommand(id);
-}
-
-void CMainFrame::NotAvailable(int commandId) { ShowNotAvailable(CommandName(commandId)); }
-
-void CMainFrame::ShowNotAvailable(const std::string& name) {
-    MessageBoxFromIds(this, BEEP_NONE, IDS_SHORT_NAME, MB_OK | MB_ICONINFORMATION, IDS_NOT_AVAILABLE, name.c_str());
 }
 
 // The graph commands act on the active window's document only when it is a graph.

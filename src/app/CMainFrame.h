@@ -141,9 +141,6 @@ public:
     void BrowseUrl(const std::string& address);
     // The address a web-page command opens: [Web Pages] in the INI file, else the built-in one.
     std::string WebAddress(int commandId) const;
-    // A command of what KELM does not do yet (README): it says so.
-    void NotAvailable(int commandId);
-    void ShowNotAvailable(const std::string& what);
 
     void SetPasteLoader(PasteLoader loader) { pasteLoader_ = std::move(loader); }
     void SetStackRefresher(StackRefresher refresher) { refresher_ = std::move(refresher); }
