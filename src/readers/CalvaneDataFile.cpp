@@ -450,7 +450,7 @@ int CalvaneDataFile::Refresh(Stack* stack, std::set<StackObject*>* refreshed) {
     stack->ForEach([&](StackObject* s) {
         auto* item = dynamic_cast<PlotableStackObject*>(s);
         if (!item || !AtomTextEquals(item->GetKindTag(), tag) || !AtomTextEquals(item->GetFile(), file) ||
-            !item->GetName4().empty() || item->GetName1().empty())
+            !item->GetName4().empty() || item->GetName1().empty() || item->GetPath() != GetPath())
             return;
         // SUM and RSS items name no group: they are not reread.
         const auto group = groups.find(AtomFoldText(item->GetName3()));

@@ -329,6 +329,9 @@ int EMTDCDataFile::Refresh(Stack* stack, std::set<StackObject*>* refreshed) {
                                           NamePart(ch.group3), TAG_WAVE);
         ch.item = dynamic_cast<PlotableStackObject*>(stack->FindByName(name));
         AtomDelete(name);
+        // Stack names ignore case: an item of a sibling whose name differs only in case is that
+        // file's, not this one's.
+        if (ch.item && ch.item->GetPath() != GetPath()) ch.item = nullptr;
         if (ch.item) chosen.insert(static_cast<int>(ch.number));
     }
     // Only what was reread counts: a data file that is gone changes nothing.

@@ -311,7 +311,10 @@ int OstrelDataFile::Refresh(Stack* stack, std::set<StackObject*>* refreshed) {
             const ATOM key = Stack::MakeName(file, name1, name2, ClassText(channelClass), "", TAG_WAVE);
             auto* item = dynamic_cast<WaveStackObject*>(stack->FindByName(key));
             AtomDelete(key);
-            if (!item || std::find(items.begin(), items.end(), item) != items.end()) continue;
+            // Stack names ignore case: an item of a sibling whose name differs only in case is
+            // that file's, not this one's.
+            if (!item || item->GetPath() != GetPath() || std::find(items.begin(), items.end(), item) != items.end())
+                continue;
             items.push_back(item);
             positions.push_back(FindNameAtom(name, channelClass));
         }

@@ -573,4 +573,24 @@ TEST_F(CalvaneTest, HeadersThatCannotBeTrue) {
     EXPECT_EQ(Y(Item("BUS2", "", "G2")), Magnitudes(f, 1, 1, true));
 }
 
+// Stack names ignore case: a refresh of a sibling whose name differs only in case leaves this
+// file's items alone.
+TEST_F(CalvaneTest, ARefreshLeavesTheItemsOfASiblingDifferingInCase) {
+    CalvaneFile f;
+    auto r = OpenFile(f);
+    ASSERT_TRUE(r);
+    LoadWith(*r, [](ScriptedDialog& d) {
+        d.Click(CLoadListsDialog::IDC_ALL);
+    });
+    const std::size_t loaded = stack.Count();
+    ASSERT_GT(loaded, 0u);
+    f.frequencies = {60, 120, 180, 240};
+    auto sibling = OpenFile(f, "CASE7.CVO");
+    ASSERT_TRUE(sibling);
+    std::set<StackObject*> refreshed;
+    EXPECT_EQ(sibling->Refresh(&stack, &refreshed), 0);
+    EXPECT_TRUE(refreshed.empty());
+    EXPECT_EQ(r->Refresh(&stack, &refreshed), int(loaded));
+}
+
 }  // namespace

@@ -300,3 +300,20 @@ TEST_F(EMTDCTest, RefreshRereadsTheItemsInPlaceAfterALongerRun) {
     stack.RemoveItem(two);
     EXPECT_EQ(again->Refresh(&stack, &refreshed), 0);
 }
+
+// Stack names ignore case: a refresh of a sibling whose name differs only in case leaves this
+// run's items alone.
+TEST_F(EMTDCTest, ARefreshLeavesTheItemsOfASiblingDifferingInCase) {
+    std::unique_ptr<EMTDCDataFile> reader = Open(Inf(2));
+    folder.Write("base_01.out", Out(Steps(3, 1e-3), 2));
+    ASSERT_EQ(LoadNumbers(*reader, {1, 2}), 2);
+    PlotableStackObject* one = Item(0);
+    std::unique_ptr<EMTDCDataFile> sibling = Open(Inf(2), "BASE.inf");
+    ASSERT_TRUE(sibling);
+    folder.Write("BASE_01.out", Out(Steps(5, 1e-3), 2));
+    std::set<StackObject*> refreshed;
+    EXPECT_EQ(sibling->Refresh(&stack, &refreshed), 0);
+    EXPECT_TRUE(refreshed.empty());
+    EXPECT_EQ(one->pointCount, 3u);
+    EXPECT_EQ(reader->Refresh(&stack, &refreshed), 2);
+}

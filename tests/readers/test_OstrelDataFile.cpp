@@ -467,4 +467,21 @@ TEST_F(OstrelTest, TheDialog) {
     EXPECT_EQ(AtomTable::LiveCount(), atomsBefore);
 }
 
+// Stack names ignore case: a refresh of a sibling whose name differs only in case leaves this
+// file's items alone.
+TEST_F(OstrelTest, ARefreshLeavesTheItemsOfASiblingDifferingInCase) {
+    auto r = OpenFile(Write("run.oso", Ramp(5).Bytes()));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(LoadAll(*r, kDialog), IDOK);
+    const PlotableStackObject* v = Item("V1");
+    ASSERT_TRUE(v);
+    auto sibling = OpenFile(Write("RUN.OSO", Ramp(9).Bytes()));
+    ASSERT_TRUE(sibling);
+    std::set<StackObject*> refreshed;
+    EXPECT_EQ(sibling->Refresh(&stack, &refreshed), 0);
+    EXPECT_TRUE(refreshed.empty());
+    EXPECT_EQ(v->pointCount, 5u);
+    EXPECT_EQ(r->Refresh(&stack, &refreshed), 2);
+}
+
 }  // namespace
