@@ -15,15 +15,9 @@
 #include <vector>
 
 #include "bench/LoadBench.h"
-#include "common/FrameServices.h"
 #include "readers/ATPPL4DataFile.h"
-#include "readers/CLoadListsDialog.h"
-#include "readers/DataFileFactory.h"
-#include "readers/NAVOPL4DataFile.h"
 #include "stack/PlotableStackObject.h"
 #include "stack/Stack.h"
-#include "support/ScriptedUi.h"
-#include "support/TestFrameServices.h"
 
 namespace {
 
@@ -35,9 +29,8 @@ load_bench::BenchFiles& Files() {
     return files;
 }
 
-void Append(std::string& out, const void* p, std::size_t n) { out.append(static_cast<const char*>(p), n); }
-void AppendInt(std::string& out, std::int32_t v) { Append(out, &v, 4); }
-void AppendWord(std::string& out, std::uint32_t v) { Append(out, &v, 4); }
+using load_bench::AppendInt;
+using load_bench::RecordWriter;
 
 // The values of one time step: the time, then a sine-like ramp per variable.
 void Step(int k, std::vector<float>& record) {
@@ -45,53 +38,7 @@ void Step(int k, std::vector<float>& record) {
     for (int v = 0; v < kVariables; ++v) record[1 + v] = float((k * (v + 3)) % 20000 - 10000) * 0.5f;
 }
 
-// A writer of records in one of the three forms.
-class Pl4Writer {
-public:
-    enum Form { ByteStream, Framed, Segmented };
-    Pl4Writer(const std::string& path, Form form) : form_(form), file_(std::fopen(path.c_str(), "wb")) {
-        if (form_ == Segmented) Put("K", 1);
-    }
-    ~Pl4Writer() {
-        if (!file_) return;
-        if (form_ == Segmented) Put("\x82", 1);
-        std::fclose(file_);
-    }
-    // One record (the byte stream has no framing).
-    void Record(const std::string& data) {
-        if (form_ == ByteStream) {
-            Put(data.data(), data.size());
-        } else if (form_ == Framed) {
-            std::string r;
-            AppendWord(r, std::uint32_t(data.size()));
-            r += data;
-            AppendWord(r, std::uint32_t(data.size()));
-            Put(r.data(), r.size());
-        } else {
-            std::string r;
-            std::size_t at = 0;
-            for (; data.size() - at > 128; at += 128) {
-                r += '\x81';
-                r.append(data, at, 128);
-                r += '\x81';
-            }
-            const char last = char(data.size() - at);
-            r += last;
-            r.append(data, at, std::string::npos);
-            r += last;
-            Put(r.data(), r.size());
-        }
-    }
-
-private:
-    void Put(const void* p, std::size_t n) {
-        if (file_) std::fwrite(p, 1, n, file_);
-    }
-    Form form_;
-    std::FILE* file_;
-};
-
-void WriteSteps(Pl4Writer& out) {
+void WriteSteps(RecordWriter& out) {
     std::vector<float> record(kVariables + 1);
     std::string data;
     for (int k = 0; k < kSteps; ++k) {
@@ -110,7 +57,7 @@ std::string NodeName(int v) {
 const std::string& ByteStreamFile() {
     static const std::string path = [] {
         const std::string p = Files().Path("stream.pl4");
-        Pl4Writer out(p, Pl4Writer::ByteStream);
+        RecordWriter out(p, RecordWriter::ByteStream);
         std::string header = "BENCH ATP  PL4 FILE";  // bytes 9 and 10 blank
         for (std::int32_t c : {kVariables, 2 * kVariables, 2 * kVariables, 0, 0}) AppendInt(header, c);
         header.append(8, '\0');
@@ -131,7 +78,7 @@ const std::string& FortranFile(bool segmented) {
     std::string& path = paths[segmented];
     if (path.empty()) {
         path = Files().Path(segmented ? "segmented.pl4" : "framed.pl4");
-        Pl4Writer out(path, segmented ? Pl4Writer::Segmented : Pl4Writer::Framed);
+        RecordWriter out(path, segmented ? RecordWriter::Segmented : RecordWriter::Framed);
         std::string counts = "BENCH NAVO PL4  ";
         for (std::int32_t c : {kVariables + 1, kVariables, 0, 0}) AppendInt(counts, c);
         out.Record(counts);
@@ -148,30 +95,14 @@ const std::string& FortranFile(bool segmented) {
 
 // Open as the program opens it, then load every variable; the points of the first item.
 std::uint32_t OpenAndLoad(const std::string& path) {
-    ScriptedEnvironment env;
-    Stack stack;
-    TestFrameServices frame;
-    frame.stack = &stack;
-    frame.iniPath = Files().Path("KELM.INI");
-    SetFrameServices(&frame);
-    int error = 0;
-    std::unique_ptr<DataFile> reader = CreateDataFile(path, 1004, 2005, nullptr, &error);
-    std::uint32_t points = 0;
-    if (reader) {
-        reader->SetPath(path);
-        const char* dialog = dynamic_cast<ATPPL4DataFile*>(reader.get()) ? "CLoadATPPL4Dialog" : "CLoadNAVOPL4Dialog";
-        env.dialogs.Expect(dialog, [](ScriptedDialog& d) {
-            d.Click(CLoadListsDialog::IDC_ALL);
-            d.OK();
-        });
-        reader->Load(&frame);
+    const auto dialog = [](DataFile& reader) {
+        return dynamic_cast<ATPPL4DataFile*>(&reader) ? "CLoadATPPL4Dialog" : "CLoadNAVOPL4Dialog";
+    };
+    return load_bench::OpenAndLoadAll(path, 1004, 2005, Files().Path("KELM.INI"), dialog, [](Stack& stack) {
         const std::vector<StackObject*> items = stack.GetAllItems();
-        if (!items.empty()) points = dynamic_cast<PlotableStackObject&>(*items.front()).pointCount;
         benchmark::DoNotOptimize(items.data());
-    }
-    stack.DeleteAll();
-    SetFrameServices(nullptr);
-    return points;
+        return items.empty() ? 0u : dynamic_cast<PlotableStackObject&>(*items.front()).pointCount;
+    });
 }
 
 void LoadVsPlainRead(benchmark::State& state, const std::string& path) {

@@ -1,6 +1,6 @@
-// What the two PL4 fuzz targets share: the input written as a file, and a reader that opened it
-// loaded as a user would load it (every variable through the dialog's &All, the range as it
-// opens), then refreshed by a second reader of the same file, as the stack's refresh does.
+// What the two PL4 fuzz targets share: a reader that opened its input file loaded as a user would
+// load it (every variable through the dialog's &All, the range as it opens), then refreshed by a
+// second reader of the same file, as the stack's refresh does.
 #pragma once
 
 #include <stdlib.h>
@@ -25,22 +25,6 @@
 #include "support/TestFrameServices.h"
 
 namespace pl4_fuzz {
-
-inline std::string WriteInput(const char* name, std::string_view bytes) {
-    static const std::string folder = [] {
-        // Memory-backed when the machine has it: the target writes its file on every input.
-        std::string pattern = std::string(::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + "/kelm-fuzz-pl4-XXXXXX";
-        const char* made = ::mkdtemp(pattern.data());
-        if (!made) ::abort();
-        return std::string(made);
-    }();
-    const std::string path = folder + "/" + name;
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) ::abort();
-    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-    return path;
-}
 
 // open() gives a reader whose header read, or null.
 template <class Reader>

@@ -1,9 +1,6 @@
 // The factory's choice of reader on one input: the first byte picks a file type of the Open
 // dialog's table (or none), the second whether the file is opened by its extension (in upper or
 // lower case) or by the type itself; the rest is the file.
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
@@ -12,26 +9,12 @@
 #include <string_view>
 
 #include "common/FrameServices.h"
+#include "fuzz/FuzzFiles.h"
 #include "readers/DataFile.h"
 #include "readers/DataFileFactory.h"
 #include "readers/FileTypeTable.h"
 #include "support/ScriptedUi.h"
 #include "support/TestFrameServices.h"
-
-namespace {
-
-const std::string& Folder() {
-    static const std::string folder = [] {
-        // Memory-backed when the machine has it: the target writes its files on every input.
-        std::string pattern = std::string(::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + "/kelm-fuzz-factory-XXXXXX";
-        const char* made = ::mkdtemp(pattern.data());
-        if (!made) ::abort();
-        return std::string(made);
-    }();
-    return folder;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static FileTypeTable table;
@@ -58,15 +41,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     for (char& c : extension) c = static_cast<char>(upper ? std::toupper(c) : std::tolower(c));
-    const std::string path = Folder() + "/input" + extension;
-    if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-        if (size > 2) std::fwrite(data + 2, 1, size - 2, f);
-        std::fclose(f);
-    }
+    const std::string path =
+        WriteFuzzFile("input" + extension, std::string_view(reinterpret_cast<const char*>(data) + 2, size - 2));
 
     ScriptedEnvironment env;
     TestFrameServices frame;
-    frame.iniPath = Folder() + "/KELM.INI";
+    frame.iniPath = FuzzFolder() + "/KELM.INI";
     SetFrameServices(&frame);
     int error = 0;
     std::unique_ptr<DataFile> reader =

@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 1) return 0;
     const bool segmented = (data[0] & 1) != 0;
     const std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
-    const std::string path = pl4_fuzz::WriteInput("navo.pl4", segmented ? "K" + std::string(rest) : std::string(rest));
+    const std::string path = WriteFuzzInput("navo.pl4", segmented ? "K" + std::string(rest) : std::string(rest));
     const std::uint32_t mode = segmented ? RecordFile::kSegmented : RecordFile::kLengthFramed;
     pl4_fuzz::LoadAndRefresh<NAVOPL4DataFile>("CLoadNAVOPL4Dialog", path, [&]() -> std::unique_ptr<NAVOPL4DataFile> {
         auto reader = std::make_unique<NAVOPL4DataFile>(mode);

@@ -17,6 +17,7 @@
 #include "common/CScaleDialog.h"
 #include "common/KelmHelpers.h"
 #include "common/Preferences.h"
+#include "export/StatisticsMerger.h"
 #include "graph/CGraphDoc.h"
 #include "graph/CTextDialog.h"
 #include "graph/GraphCommands.h"
@@ -29,10 +30,12 @@
 #include "readers/DataFile.h"
 #include "readers/DataFileFactory.h"
 #include "readers/FileTypeTable.h"
+#include "readers/RUSKCSVDataFile.h"
 #include "res/MenuTables.h"
 #include "res/StringIds.h"
 #include "stack/CPerUnitDialog.h"
 #include "stack/CUnitsDialog.h"
+#include "stack/AxisDescriptor.h"
 #include "stack/Stack.h"
 #include "stack/StackObject.h"
 #include "table/CTableSelectDialog.h"
@@ -79,6 +82,17 @@ std::string CommandName(int commandId) {
     return "This command";
 }
 
+// Edit Paste's reader: the clipboard's text as a RUSK CSV export.
+int PasteRuskCsv(CMainFrame& frame, const std::string& text, std::unique_ptr<DataFile>& reader,
+                 std::vector<StackObject*>& items) {
+    auto rusk = std::make_unique<RUSKCSVDataFile>();
+    rusk->SetClipboardText(text);
+    RUSKCSVDataFile* pasted = rusk.get();
+    reader = std::move(rusk);
+    int count = 0;
+    return pasted->PasteFromBuffer(&frame, &items, &count);
+}
+
 bool IsGraphCommand(int id) {
     switch (id) {
         case ID_GRAPH_RESELECT:
@@ -108,7 +122,6 @@ bool IsWebPageCommand(int id) {
 // Commands of what KELM does not do yet (README): enabled by their rule, they say so.
 bool IsNotYetBuilt(int id) {
     switch (id) {
-        case ID_FILE_BUILD_SOS_FILE:
         case ID_STACK_EXPRESSION: return true;
         default: return false;
     }
@@ -127,7 +140,11 @@ std::string MenuLiteral(const std::string& text) {
 }  // namespace
 
 CMainFrame::CMainFrame(CKelm32App* app, AppHost& host)
-    : app_(app), host_(host), stack_(std::make_unique<Stack>()), fileTypes_(std::make_unique<FileTypeTable>()) {
+    : app_(app),
+      host_(host),
+      stack_(std::make_unique<Stack>()),
+      fileTypes_(std::make_unique<FileTypeTable>()),
+      pasteLoader_(PasteRuskCsv) {
     fileTypes_->BuildFilter(openFilter_);
 }
 
@@ -397,12 +414,12 @@ std::vector<GraphRequest> CMainFrame::PlanQuickGraphs(const std::vector<StackObj
         plans.push_back(std::move(request));
     };
     if (split) {
+        // By the Y unit: a pasted channel's third name part is its recording's, not V or I.
         std::vector<StackObject*> voltages, currents;
         for (StackObject* item : items) {
-            const std::string name3 = item->GetName3();
-            if (name3.empty()) continue;
-            if (name3[0] == 'V') voltages.push_back(item);
-            else if (name3[0] == 'I') currents.push_back(item);
+            if (!item) continue;
+            if (item->GetYUnitId() == UNIT_VOLTS) voltages.push_back(item);
+            else if (item->GetYUnitId() == UNIT_AMPS) currents.push_back(item);
         }
         plan(std::move(voltages), 0);
         plan(std::move(currents), 0);
@@ -581,6 +598,7 @@ bool CMainFrame::OnCommand(int id) {
     switch (id) {
         case ID_FILE_OPEN: OnFileOpen(); return true;
         case ID_FILE_EXPORT: OnFileExport(); return true;
+        case ID_FILE_BUILD_SOS_FILE: OnFileBuildSosFile(); return true;
         case ID_FILE_CALCULATOR: OnFileCalculator(); return true;
         case ID_FILE_ASSOCIATIONS: OnFileAssociations(); return true;
         case ID_APP_EXIT: host_.CloseMainWindow(); return true;
@@ -736,6 +754,32 @@ void CMainFrame::OnFileExport() {
         MessageBoxFromIds(this, BEEP_DEFAULT, IDS_LONG_NAME, MB_ICONEXCLAMATION, IDS_ERROR_OPENING_FILE, path.c_str());
 }
 
+void CMainFrame::OnFileBuildSosFile() {
+    const auto refuse = [this](int textId, const std::string& argument = {}) {
+        MessageBoxFromIds(this, BEEP_DEFAULT, IDS_LONG_NAME, MB_OK | MB_ICONEXCLAMATION, textId, argument.c_str());
+    };
+    std::string dir;
+    std::vector<std::string> files;
+    if (SelectStatisticsFiles(this, currentDir_.empty() ? WorkingDirectory() : currentDir_, dir, files) < 1) {
+        refuse(IDS_NO_FILES_SELECTED);
+        return;
+    }
+    // The merged file goes beside the runs: the Save dialog starts there.
+    std::string name, chosen;
+    if (!SelectSosFile(this, dir, name, &chosen)) {
+        refuse(IDS_NO_FILE_SELECTED);
+        return;
+    }
+    const std::string target = dir + name;
+    // The dialog asked only about the path it gave.
+    if (target != chosen && PathExists(target)) {
+        const std::string question = StrPrintf(LoadString(IDS_EXPORT_REPLACE).c_str(), target.c_str());
+        if (GetUi().MessageBox(this, LoadString(IDS_LONG_NAME), question, MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
+            return;
+    }
+    if (!BuildSosFile(dir, files, name)) refuse(IDS_CANNOT_CREATE, target);
+}
+
 const std::vector<std::string>& CMainFrame::CalculatorPrograms() {
     static const std::vector<std::string> programs = {"gnome-calculator", "kcalc", "galculator",
                                                       "qalculate-gtk", "mate-calc", "xcalc"};
@@ -760,19 +804,17 @@ void CMainFrame::OnEditPaste() {
     Ui& ui = GetUi();
     std::optional<std::string> text = ui.GetClipboard(kClipboardFormat);
     if (!text) text = ui.GetClipboard("text/plain");
-    if (!text) return;
-    if (!pasteLoader_) {
-        NotAvailable(ID_EDIT_PASTE_RUSK);
-        return;
-    }
+    if (!text || !pasteLoader_) return;
     // The reader gets the text whole, with its size: its last byte is data, not room for a NUL.
     std::vector<StackObject*> items;
+    stack_->ResetWarning();
     reader_.reset();
     const int result = pasteLoader_(*this, *text, reader_, items);
     if (reader_) reader_->SetPath("Clipboard");
+    // Whatever the result, the reader is new and the stack may hold more: the commands follow.
+    UpdateCommandFlags();
     if (result == 1) {
         if (!items.empty()) QuickGraph(items, 0, true);
-        UpdateCommandFlags();
     } else {
         ui.Beep(BEEP_DEFAULT);
         ui.MessageBox(this, "",

@@ -31,7 +31,7 @@ class CMainFrame : public CWnd, public FrameServices {
 public:
     // The Edit Paste reader: builds a reader of the clipboard text (every byte of it), makes it
     // current through `reader` and loads the text's channels, handing back the items made.
-    // 1 when the text was read.
+    // 1 when the text was read. The RUSK CSV reader unless replaced.
     using PasteLoader = std::function<int(CMainFrame& frame, const std::string& text,
                                           std::unique_ptr<DataFile>& reader, std::vector<StackObject*>& items)>;
     // Stack Refresh: rereads the refreshable items into the set; 1 when any was reread.
@@ -79,8 +79,8 @@ public:
     CTableStatDoc* CreateStatTableDocument(const std::string& path, const std::string& title);
     int NewGraph() override;
     // Which items go to which graphs, with X choice 0, Y choice 1 and plain axes: the items with
-    // the layout (4 makes one graph per item); with the split, the items whose third name part
-    // begins with "V" with layout 0, then those with "I".
+    // the layout (4 makes one graph per item); with the split, the items in volts with layout 0,
+    // then those in amperes.
     static std::vector<GraphRequest> PlanQuickGraphs(const std::vector<StackObject*>& items, std::uint32_t layout,
                                                      bool splitByVoltageAndCurrent);
     // Graphs without a dialog (Edit Paste, the macro verb): titled and placed as New Graph's.
@@ -114,6 +114,8 @@ public:
 
     void OnFileOpen();
     void OnFileExport();
+    // Build SOS File: the unit 9 files of the runs, the merged file's name, the merge.
+    void OnFileBuildSosFile();
     void OnFileCalculator();
     void OnFileAssociations();
     void OnEditPreferences();

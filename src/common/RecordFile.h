@@ -75,6 +75,9 @@ public:
     // still waiting in the current record are not subtracted, so after the last value of a
     // record this is where the next record starts. -1 when it cannot tell.
     std::int64_t TellRecordFile();
+    // The data bytes of the record (or segment) last read that are still to be delivered: with
+    // TellRecordFile, where the data still to come begin.
+    std::size_t PendingRecordBytes() const { return recordCount_; }
 
     // The next n data bytes into dest (or skipped with dest null): 1 when all were delivered
     // (n = 0 too), -1 when the data ended first; once ended, every read gives -1 until the next

@@ -34,6 +34,9 @@ public:
     static bool CommitAll(std::span<ReplacementFile* const> files);
 
     const std::string& Target() const { return target_; }
+    // The open temporary file's descriptor, for writers that write through a descriptor of their
+    // own (a duplicate); -1 when no file is open. It stays this object's to close.
+    int Descriptor() const { return fd_; }
 
 private:
     std::string target_;

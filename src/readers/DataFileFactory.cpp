@@ -14,7 +14,14 @@
 #include "platform/Ui.h"
 #include "readers/ATPPL4DataFile.h"
 #include "readers/ComtradeDataFile.h"
+#include "readers/DADispDataFile.h"
+#include "readers/Dranetz65XASCIIDataFile.h"
+#include "readers/EMTDCDataFile.h"
+#include "readers/Fluke41DataFile.h"
+#include "readers/FlukeCurveFile.h"
 #include "readers/NAVOPL4DataFile.h"
+#include "readers/RUSKCSVDataFile.h"
+#include "readers/StatisticDataFile.h"
 
 namespace {
 
@@ -64,16 +71,16 @@ constexpr BuiltInReader kBuiltInReaders[] = {
     {ReaderKind::VeldroSpec, nullptr},
     {ReaderKind::ATPPL4, StreamWithLayout<ATPPL4DataFile>},
     {ReaderKind::NAVOPL4, Handle<NAVOPL4DataFile>},
-    {ReaderKind::Statistic, nullptr},
+    {ReaderKind::Statistic, Stream<StatisticDataFile>},
     {ReaderKind::Ostrel, nullptr},
     {ReaderKind::Comtrade, Stream<ComtradeDataFile>},
-    {ReaderKind::RUSKCSV, nullptr},
-    {ReaderKind::Fluke41, nullptr},
-    {ReaderKind::FlukeCurve, nullptr},
-    {ReaderKind::Dranetz65XASCII, nullptr},
-    {ReaderKind::DADisp, nullptr},
+    {ReaderKind::RUSKCSV, Stream<RUSKCSVDataFile>},
+    {ReaderKind::Fluke41, Stream<Fluke41DataFile>},
+    {ReaderKind::FlukeCurve, Stream<FlukeCurveFile>},
+    {ReaderKind::Dranetz65XASCII, Stream<Dranetz65XASCIIDataFile>},
+    {ReaderKind::DADisp, Stream<DADispDataFile>},
     {ReaderKind::PQDIF, nullptr},
-    {ReaderKind::EMTDC, nullptr},
+    {ReaderKind::EMTDC, Stream<EMTDCDataFile>},
 };
 
 constexpr bool TableInKindOrder() {

@@ -157,6 +157,22 @@ bool ReadTextLine(std::string* line, MemoryLineSource* source, std::FILE* file) 
     return false;
 }
 
+long long BytesLeft(std::FILE* file) {
+    if (!file) return -1;
+    const off_t here = ::ftello(file);
+    if (here < 0) return -1;
+    long long end = -1;
+    struct stat st {};
+    const int fd = ::fileno(file);
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        end = static_cast<long long>(st.st_size);
+    } else if (::fseeko(file, 0, SEEK_END) == 0) {
+        end = static_cast<long long>(::ftello(file));
+        if (::fseeko(file, here, SEEK_SET) != 0) return -1;
+    }
+    return end >= here ? end - here : -1;
+}
+
 // ---- tokenizers
 
 void CommaFieldTokenizer::Start(std::string_view text) {
@@ -274,21 +290,6 @@ int DateTimeToTime(const char* date, const char* time, std::time_t* out) {
 }
 
 // ---- binary values
-
-long long BytesLeft(std::FILE* file) {
-    const off_t here = ::ftello(file);
-    if (here < 0) return -1;
-    long long end = -1;
-    struct stat st {};
-    const int fd = ::fileno(file);
-    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        end = static_cast<long long>(st.st_size);
-    } else if (::fseeko(file, 0, SEEK_END) == 0) {
-        end = static_cast<long long>(::ftello(file));
-        if (::fseeko(file, here, SEEK_SET) != 0) return -1;
-    }
-    return end >= here ? end - here : -1;
-}
 
 std::int32_t ReadInt32(std::FILE* file, bool* ok) { return ReadScalar<std::int32_t>(file, ok); }
 double ReadDouble(std::FILE* file, bool* ok) { return ReadScalar<double>(file, ok); }

@@ -52,6 +52,8 @@ bool ReadFileLine(std::FILE* file, std::string* line);
 // From the file when one is given (ReadFileLine), else from the memory source (NextMemoryLine);
 // false with neither. The line is emptied when none is read; a null line skips it.
 bool ReadTextLine(std::string* line, MemoryLineSource* source, std::FILE* file);
+// Bytes from the stream's position to its end (the position is kept); -1 when it cannot tell.
+long long BytesLeft(std::FILE* file);
 
 // ---- tokenizers
 
@@ -110,9 +112,6 @@ void ParseDateTime(const char* date, const char* time, std::tm* out);
 int DateTimeToTime(const char* date, const char* time, std::time_t* out);
 
 // ---- little-endian binary values
-
-// Bytes from the stream's position to its end (the position is kept); -1 when it cannot tell.
-long long BytesLeft(std::FILE* file);
 
 // One value; 0 when the file ends first (*ok then false).
 std::int32_t ReadInt32(std::FILE* file, bool* ok = nullptr);

@@ -2,6 +2,7 @@
 
 #include "common/CProgressDialog.h"
 #include "common/FrameServices.h"
+#include "platform/AtomList.h"
 #include "platform/BusyGate.h"
 #include "platform/FileNames.h"
 #include "platform/Ui.h"
@@ -182,4 +183,13 @@ int RunLoadDialog(FrameServices* frame, CLoadDialog& dialog, const LoadBuilder& 
         return build && build(dialog.Selection(), batch, progress);
     };
     return RunLoadDialog(frame, static_cast<CDialog&>(dialog), step, buildSummary);
+}
+
+std::unique_ptr<AtomList> CommentLines(std::initializer_list<std::string_view> lines) {
+    std::vector<ATOM> atoms;
+    atoms.reserve(lines.size());
+    for (std::string_view line : lines) atoms.push_back(AtomAdd(line));
+    auto list = std::make_unique<AtomList>(atoms);
+    for (ATOM atom : atoms) AtomDelete(atom);
+    return list;
 }

@@ -7,14 +7,17 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/CDialog.h"
 #include "platform/Controls.h"
 #include "stack/StackObject.h"  // the batch deletes items inline
 
+class AtomList;
 class CProgressDialog;
 class DataFile;
 class FrameServices;
@@ -154,3 +157,6 @@ using LoadStep = std::function<bool(LoadBatch& batch, LoadProgress& progress)>;
 // Returns the dialog's result.
 int RunLoadDialog(FrameServices* frame, CDialog& dialog, const LoadStep& build, bool buildSummary = true);
 int RunLoadDialog(FrameServices* frame, CLoadDialog& dialog, const LoadBuilder& build, bool buildSummary = true);
+
+// The comment lines of a new item.
+std::unique_ptr<AtomList> CommentLines(std::initializer_list<std::string_view> lines);

@@ -23,18 +23,30 @@ void TakeBase(PerUnitBase& to, const PerUnitBase& from) {
     to.multiplierChoice = from.multiplierChoice;
 }
 
+// Each shot's times in one table, a shot given fewer than `switches` (or none) padded with zeros.
+StatisticStackObject::SwitchTimeTable TimeTable(std::size_t switches, std::span<const std::vector<double>> times,
+                                                std::uint32_t shotCount) {
+    auto table = std::make_shared<std::vector<double>>(std::size_t(shotCount) * switches, 0.0);
+    for (std::size_t shot = 0; shot < std::min<std::size_t>(shotCount, times.size()); ++shot) {
+        const std::vector<double>& given = times[shot];
+        std::copy_n(given.begin(), std::min(given.size(), switches), table->begin() + std::ptrdiff_t(shot * switches));
+    }
+    return table;
+}
+
 }  // namespace
 
 StatisticStackObject::StatisticStackObject(std::span<const ATOM> switchNames,
                                            std::span<const std::vector<double>> switchTimes, std::uint32_t shotCount)
-    : switchNames_(switchNames) {
+    : StatisticStackObject(switchNames, TimeTable(switchNames.size(), switchTimes, shotCount), shotCount) {}
+
+StatisticStackObject::StatisticStackObject(std::span<const ATOM> switchNames, SwitchTimeTable switchTimes,
+                                           std::uint32_t shotCount)
+    : switchNames_(switchNames), switchTimes_(std::move(switchTimes)) {
     Init();
-    const std::size_t switches = switchNames.size();
-    switchTimes_.assign(shotCount, std::vector<double>(switches, 0.0));
-    for (std::size_t shot = 0; shot < std::min<std::size_t>(shotCount, switchTimes.size()); ++shot) {
-        const std::vector<double>& given = switchTimes[shot];
-        std::copy_n(given.begin(), std::min(given.size(), switches), switchTimes_[shot].begin());
-    }
+    const std::size_t cells = std::size_t(shotCount) * switchNames.size();
+    if (!switchTimes_ || switchTimes_->size() != cells)
+        switchTimes_ = std::make_shared<std::vector<double>>(cells, 0.0);
     values_.assign(shotCount, 0.0);
 }
 
@@ -50,8 +62,9 @@ void StatisticStackObject::Init() {
 }
 
 std::span<const double> StatisticStackObject::SwitchTimes(std::uint32_t shot) const {
-    if (shot >= switchTimes_.size()) return {};
-    return switchTimes_[shot];
+    const std::size_t switches = switchNames_.Count();
+    if (shot >= values_.size() || !switchTimes_) return {};
+    return std::span<const double>(*switchTimes_).subspan(shot * switches, switches);
 }
 
 double StatisticStackObject::PerUnitFactor() const {

@@ -20,6 +20,10 @@ public:
     // all, has 0 for the rest); the values are zeros for the reader to fill.
     StatisticStackObject(std::span<const ATOM> switchNames, std::span<const std::vector<double>> switchTimes,
                          std::uint32_t shotCount);
+    // The closing times as one table, shot after shot, switchNames.size() a shot, which the
+    // variables of one load share (it never changes); a table of another size gives zeros.
+    using SwitchTimeTable = std::shared_ptr<const std::vector<double>>;
+    StatisticStackObject(std::span<const ATOM> switchNames, SwitchTimeTable switchTimes, std::uint32_t shotCount);
 
     // No shots; X (the value axis) a magnitude without prefix; no per-unit base ("Quantity Base").
     void Init();
@@ -57,6 +61,6 @@ private:
     std::vector<double> PerUnitMagnitudes() const;
 
     AtomList switchNames_;
-    std::vector<std::vector<double>> switchTimes_;  // per shot, one time per switch
+    SwitchTimeTable switchTimes_;  // shot after shot, one time per switch
     std::vector<double> values_;                    // per shot
 };

@@ -17,6 +17,7 @@
 #include "res/StringIds.h"
 #include "stack/Stack.h"
 #include "stack/StackObject.h"
+#include "support/RuskExports.h"
 #include "support/ScriptedUi.h"
 #include "tests/app/AppTestSupport.h"
 
@@ -119,6 +120,18 @@ TEST_F(AppStart, RegistrationSwitches) {
         EXPECT_EQ(std::vector<int>(h.posted.begin(), h.posted.end()), c.posted) << c.args[0];
         a.ExitInstance();
     }
+    EXPECT_TRUE(env.ui.messages.empty());
+}
+
+// "/r" pastes the clipboard's RUSK export once the commands run, and graphs it.
+TEST_F(AppStart, TheRSwitchPastesAndGraphsTheClipboard) {
+    env.ui.clipboard = {{"text/plain", rusk_test::WaveformExport()}};
+    ASSERT_TRUE(Start({"/r"}));
+    EXPECT_TRUE(env.dialogs.shown.empty());  // no About box
+    host.RunPostedCommands();
+    ASSERT_TRUE(app.MainFrame());
+    EXPECT_EQ(app.MainFrame()->GetStack()->Count(), 3u);
+    EXPECT_EQ(app.MainFrame()->OpenDocuments().size(), 2u);  // voltages, currents
     EXPECT_TRUE(env.ui.messages.empty());
 }
 

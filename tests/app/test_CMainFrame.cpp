@@ -495,13 +495,18 @@ TEST_F(FrameTest, PasteHandsTheWholeClipboardTextToTheReader) {
     EXPECT_EQ(app.RecentFiles().Count(), 0u);
 }
 
-TEST_F(FrameTest, QuickGraphsSplitByTheThirdNamePart) {
-    StackObject* va = AddItem("VA");
-    StackObject* ia = AddItem("IA");
-    StackObject* lower = AddItem("vx");  // lower case: not graphed
-    StackObject* other = AddItem("XA");
-    StackObject* vb = AddItem("VC");
-    const std::vector<StackObject*> all = {va, ia, lower, other, vb};
+// The split goes by the Y unit: a pasted RUSK channel's third name part is its recording's site,
+// which tells voltages and currents apart no more than any other text.
+TEST_F(FrameTest, QuickGraphsSplitVoltagesFromCurrentsByTheirUnit) {
+    auto withUnit = [](StackObject* item, std::uint16_t unit) {
+        item->axes[1].unitId = unit;
+        return item;
+    };
+    StackObject* va = withUnit(AddItem("SITE"), UNIT_VOLTS);
+    StackObject* ia = withUnit(AddItem("VSITE"), UNIT_AMPS);  // the name does not make it a voltage
+    StackObject* mag = withUnit(AddItem("ISITE"), UNIT_MAGNITUDE);
+    StackObject* vb = withUnit(AddItem("SITE2"), UNIT_VOLTS);
+    const std::vector<StackObject*> all = {va, ia, mag, vb};
     auto plans = CMainFrame::PlanQuickGraphs(all, 2, true);
     ASSERT_EQ(plans.size(), 2u);
     EXPECT_EQ(plans[0].items, (std::vector<StackObject*>{va, vb}));
@@ -517,7 +522,7 @@ TEST_F(FrameTest, QuickGraphsSplitByTheThirdNamePart) {
     ASSERT_EQ(plans.size(), 1u);
     EXPECT_EQ(plans[0].items, all);
     EXPECT_EQ(plans[0].layout, 4u);
-    EXPECT_TRUE(CMainFrame::PlanQuickGraphs({other}, 0, true).empty());
+    EXPECT_TRUE(CMainFrame::PlanQuickGraphs({mag}, 0, true).empty());
 }
 
 TEST_F(FrameTest, StackRefreshTellsWhatHappened) {
@@ -595,7 +600,7 @@ TEST_F(FrameTest, WebPagesAndCommandsStillToCome) {
     EXPECT_EQ(noBrowser.messages[0].owner, nullptr);
 
     // None fails silently.
-    for (int id : {ID_FILE_BUILD_SOS_FILE, ID_STACK_EXPRESSION}) {
+    for (int id : {ID_STACK_EXPRESSION}) {
         env.ui.QueueAnswer(IDOK);
         const std::size_t before = env.ui.messages.size();
         frame.OnCommand(id);

@@ -21,6 +21,7 @@
 #include "stack/AxisDescriptor.h"
 #include "stack/Stack.h"
 #include "stack/WaveStackObject.h"
+#include "support/RuskExports.h"
 #include "support/ScriptedUi.h"
 #include "tests/app/AppTestSupport.h"
 
@@ -117,33 +118,61 @@ TEST_F(GraphFrameTest, QuickGraphMakesTheGraphsOfItsPlan) {
     EXPECT_EQ(graph->GetTitle(), three[0]->GetDisplayLabel(titleSize));
 }
 
-// Edit Paste graphs the voltages, then the currents, of what the clipboard reader made.
-TEST_F(GraphFrameTest, PastedVoltagesAndCurrentsAreGraphedApart) {
-    frame.SetPasteLoader([](CMainFrame& f, const std::string&, std::unique_ptr<DataFile>&,
-                            std::vector<StackObject*>& items) {
-        for (const char* name3 : {"VA", "IA", "vb", "VC"}) {
-            auto item = std::make_unique<WaveStackObject>(4, UNIT_VOLTS);
-            item->SetIdentity("", "Clipboard", "Paste", name3, name3, "", TAG_WAVE);
-            item->UpdateRanges();
-            StackObject* kept = nullptr;
-            f.GetStack()->AddItem(std::move(item), false, &kept);
-            if (kept) items.push_back(kept);
-        }
-        return 1;
-    });
-    env.ui.clipboard = {{"Csv", "pasted"}};
+// Edit Paste reads the clipboard's RUSK export onto the stack and graphs its voltages, then its
+// currents; the same paste again adds nothing and graphs the items already there.
+TEST_F(GraphFrameTest, EditPasteGraphsThePastedVoltagesAndCurrentsApart) {
+    env.ui.clipboard = {{"Csv", rusk_test::WaveformExport()}};
     frame.OnCommand(ID_EDIT_PASTE_RUSK);
-    const std::vector<CKelm32Doc*> docs = frame.OpenDocuments();
+    EXPECT_TRUE(env.ui.messages.empty());
+    const std::vector<StackObject*> pasted = frame.GetStack()->GetAllItems();
+    ASSERT_EQ(pasted.size(), 3u);
+    for (StackObject* item : pasted) {
+        EXPECT_EQ(item->GetFile(), "CLIP");
+        EXPECT_EQ(item->GetPath(), "");
+    }
+    std::vector<CKelm32Doc*> docs = frame.OpenDocuments();
     ASSERT_EQ(docs.size(), 2u);
     auto* voltages = dynamic_cast<CGraphDoc*>(docs[0]);
     auto* currents = dynamic_cast<CGraphDoc*>(docs[1]);
     ASSERT_TRUE(voltages && currents);
-    ASSERT_EQ(voltages->ShownCount(), 2u);  // "vb" is not a voltage: lower case
-    EXPECT_EQ(voltages->Item(0)->GetName3(), "VA");
-    EXPECT_EQ(voltages->Item(1)->GetName3(), "VC");
+    ASSERT_EQ(voltages->ShownCount(), 2u);
+    EXPECT_EQ(voltages->Item(0)->GetName2(), "VA_WV");
+    EXPECT_EQ(voltages->Item(1)->GetName2(), "VB_WV");
     ASSERT_EQ(currents->ShownCount(), 1u);
-    EXPECT_EQ(currents->Item(0)->GetName3(), "IA");
-    EXPECT_EQ(voltages->GetPathName(), std::filesystem::current_path().string());  // no reader: "."
+    EXPECT_EQ(currents->Item(0)->GetName2(), "IA_WV");
+    EXPECT_EQ(voltages->GetTitle(), pasted[0]->GetDisplayLabel(int(kGraphTextChars) + 1));
+    EXPECT_EQ(frame.GetDataFilePath(), "Clipboard");
+    EXPECT_EQ(voltages->GetPathName(), "Clipboard");
+
+    env.ui.QueueAnswer(IDOK);  // the conflicting names, once
+    frame.OnCommand(ID_EDIT_PASTE_RUSK);
+    EXPECT_EQ(env.ui.messages.size(), 1u);
+    EXPECT_EQ(frame.GetStack()->Count(), 3u);
+    docs = frame.OpenDocuments();
+    ASSERT_EQ(docs.size(), 4u);
+    EXPECT_EQ(dynamic_cast<CGraphDoc*>(docs[2])->Item(0), pasted[0]);
+
+    // Stack Load of the pasted reader has no file to read, whatever lies in the folder.
+    folder.Write("Clipboard", rusk_test::WaveformExport());
+    frame.OnCommand(ID_STACK_LOAD);
+    EXPECT_EQ(frame.GetStack()->Count(), 3u);
+    EXPECT_EQ(env.ui.messages.size(), 1u);
+}
+
+// A paste whose last block is cut short says the text was bad, keeps what it read, and the
+// commands follow the stack and the new reader.
+TEST_F(GraphFrameTest, APasteCutShortSaysSoAndKeepsWhatItRead) {
+    using namespace rusk_test;
+    env.ui.clipboard = {{"Csv", Header("WAVEFORM") + Block("Phase A Voltage", "Points,5", 9, Rows(2, 0.001, 1, 1))}};
+    env.ui.QueueAnswer(IDOK);
+    frame.OnCommand(ID_EDIT_PASTE_RUSK);
+    ASSERT_EQ(env.ui.messages.size(), 1u);
+    EXPECT_EQ(env.ui.messages[0].caption, "Error");
+    EXPECT_EQ(env.ui.messages[0].text.substr(0, 21), "Bad clipboard format.");
+    EXPECT_EQ(frame.GetStack()->Count(), 1u);
+    EXPECT_TRUE(frame.OpenDocuments().empty());
+    EXPECT_EQ(frame.StackNotEmpty(), 1u);
+    EXPECT_EQ(frame.DataFileOpen(), 1u);
 }
 
 TEST_F(GraphFrameTest, CancelledSelectionMakesNoGraph) {

@@ -22,6 +22,7 @@
 #include "support/ScriptedUi.h"
 #include "support/TestFrameServices.h"
 #include "tests/common/RecordFixtures.h"
+#include "tests/readers/ReaderTestSupport.h"
 
 namespace pl4_test {
 
@@ -147,42 +148,13 @@ inline NavoFile TwoOutputs(std::size_t steps) {
     return f;
 }
 
-// A folder of the test's own, a stack and a frame; files opened as the program opens a PL4 file.
-class Pl4Test : public ::testing::Test {
+// Files opened as the program opens a PL4 file.
+class Pl4Test : public FactoryReaderTest {
 protected:
-    void SetUp() override {
-        AtomTable::ResetForTests();
-        StackObject::ResetNameMemoryForTests();
-        std::string pattern = (std::filesystem::temp_directory_path() / "kelm-pl4-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        frame.stack = &stack;
-        frame.iniPath = dir + "/KELM.INI";
-        SetFrameServices(&frame);
-    }
-    void TearDown() override {
-        stack.DeleteAll();
-        SetFrameServices(nullptr);
-        std::filesystem::remove_all(dir);
-        AtomTable::ResetForTests();
-    }
-
-    std::string Write(const std::string& name, const std::string& bytes) const {
-        const std::string path = dir + "/" + name;
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-        return path;
-    }
-    // Through the factory (PL4 type, layout 103 or 104), with its path as the frame gives it.
+    // Through the factory (PL4 type, layout 103 or 104).
     template <class Reader>
     std::unique_ptr<Reader> Open(const std::string& path, int* error = nullptr, std::int32_t subType = 2005) {
-        int e = -1;
-        std::unique_ptr<DataFile> reader = CreateDataFile(path, 1004, subType, nullptr, &e);
-        if (error) *error = e;
-        auto* typed = dynamic_cast<Reader*>(reader.get());
-        if (!typed) return nullptr;
-        reader.release();
-        typed->SetPath(path);
-        return std::unique_ptr<Reader>(typed);
+        return OpenAs<Reader>(path, 1004, subType, error);
     }
     // Loads with the dialog's &All and the range as it opens.
     int LoadAll(DataFile& reader, const char* dialogClass) {
@@ -205,10 +177,6 @@ protected:
         return item ? std::vector<float>(item->YValues().begin(), item->YValues().end()) : std::vector<float>{};
     }
 
-    ScriptedEnvironment env;
-    std::string dir;
-    TestFrameServices frame;
-    Stack stack;
 };
 
 }  // namespace pl4_test

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "readers/InputHelpers.h"
+#include "support/ScopedTimeZone.h"
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
@@ -244,23 +245,6 @@ TEST(InputHelpersLines, OverlongLinesAreReadWhole) {
 
 // ---- dates
 
-class TimeZone {
-public:
-    explicit TimeZone(const char* tz) {
-        if (const char* old = std::getenv("TZ")) old_ = old;
-        ::setenv("TZ", tz, 1);
-        ::tzset();
-    }
-    ~TimeZone() {
-        if (old_) ::setenv("TZ", old_->c_str(), 1);
-        else ::unsetenv("TZ");
-        ::tzset();
-    }
-
-private:
-    std::optional<std::string> old_;
-};
-
 TEST(InputHelpersDates, ParseDateTimeFields) {
     const std::string padded = std::string(28, ' ') + "7/4/1998";  // cut to 31: "...7/4"
     const struct { const char* date; const char* time; int mon, mday, year, hour, min, sec; } cases[] = {
@@ -310,7 +294,7 @@ TEST(InputHelpersDates, DateTimeToTimeIsLocalStandardTime) {
         {"EST5EDT,M3.2.0,M11.1.0", "1/4/98", "12:00:00", 883915200 + 5 * 3600},
     };
     for (const auto& c : cases) {
-        TimeZone zone(c.tz);
+        ScopedTimeZone zone(c.tz);
         std::time_t t = 12345;
         EXPECT_EQ(DateTimeToTime(c.date, c.time, &t), 0);
         EXPECT_EQ(t, c.t) << c.tz << " " << c.date << " " << (c.time ? c.time : "");
@@ -318,7 +302,7 @@ TEST(InputHelpersDates, DateTimeToTimeIsLocalStandardTime) {
 }
 
 TEST(InputHelpersDates, DateConversionLeavesTheCallersTokenWalkAlone) {
-    TimeZone zone("UTC");
+    ScopedTimeZone zone("UTC");
     ASSERT_EQ(NextToken("7/4/98,12:00:00,rest", ","), "7/4/98");
     std::time_t t = 0;
     DateTimeToTime("1/1/98", "1:00:00", &t);

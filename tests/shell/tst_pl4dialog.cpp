@@ -11,7 +11,6 @@
 
 #include <clocale>
 #include <cstdint>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -25,19 +24,12 @@
 #include "stack/WaveStackObject.h"
 #include "support/TestFrameServices.h"
 
+#include "LoadDialogTests.h"
 #include "ModalDialogDriver.h"
 
 namespace {
 
 // The desktop's services, counting beeps.
-class CountingUi : public QtUi {
-public:
-    void Beep(int type) override {
-        ++beeps;
-        QtUi::Beep(type);
-    }
-    int beeps = 0;
-};
 
 void PutInt(std::string& out, std::int32_t v) { out.append(reinterpret_cast<const char*>(&v), 4); }
 void PutFloat(std::string& out, float v) { out.append(reinterpret_cast<const char*>(&v), 4); }
@@ -80,14 +72,9 @@ private slots:
     void greyRowsBeepAndTheTimesFollowTheEdits() {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        const std::string path = dir.filePath("run.pl4").toStdString();
-        std::ofstream(path, std::ios::binary) << AtpFile();
-        auto reader = std::make_unique<ATPPL4DataFile>();
-        {
-            FilePtr file = OpenReadStream(path);
-            QVERIFY(file && reader->ReadHeader(file.get()));
-        }
-        reader->SetPath(path);
+        auto reader = ReaderOfFile<ATPPL4DataFile>(dir, "run.pl4", AtpFile());
+        QVERIFY(reader);
+        const std::string path = reader->GetPath();
 
         Stack stack;
         auto onStack = std::make_unique<WaveStackObject>(2, UNIT_VOLTS);
