@@ -71,7 +71,8 @@ bool WriteContainer(Export& e, const std::string& path) {
     return true;
 }
 
-bool WriteDataSource(Export& e) {
+bool WriteContainerAndDataSource(Export& e, const std::string& path) {
+    if (!WriteContainer(e, path)) return false;
     PQDIFRecordBuilder b;
     std::uint8_t* root = b.AllocCollection(6);
     b.AddGuid(ID_DS_TYPE_MANUAL, tagDataSourceTypeID, Entry(root, 0));
@@ -103,7 +104,7 @@ bool WriteDataSource(Export& e) {
     return WriteCompressed(e, b, tagRecDataSource, false);
 }
 
-bool WriteMonitorSettings(Export& e) {
+bool WritePQDIFMonitorSettings(Export& e) {
     PQDIFRecordBuilder b;
     std::uint8_t* root = b.AllocCollection(6);
     b.AddTimeStamp(e.start, tagEffective, Entry(root, 0));
@@ -159,7 +160,7 @@ void SeriesValues(const PlotableStackObject& item, int s, double start, double* 
     }
 }
 
-bool WriteObservation(Export& e) {
+bool WritePQDIFObservation(Export& e) {
     const std::uint32_t triggered = CountTriggerChannels(e.items);
     PQDIFRecordBuilder b;
     std::uint8_t* root = b.AllocCollection(triggered ? 7 : 5);
@@ -208,7 +209,7 @@ int WritePQDIFFile(const std::string& path, std::span<PlotableStackObject* const
         MakePQDIFTimeStamp(e.now, now);
         e.start = GetExportStartTime(*items[0], now);
         const bool allocated = TryAllocating([&] {
-            written = WriteContainer(e, path) && WriteDataSource(e) && WriteMonitorSettings(e) && WriteObservation(e);
+            written = WriteContainerAndDataSource(e, path) && WritePQDIFMonitorSettings(e) && WritePQDIFObservation(e);
         });
         written = written && allocated;
     }

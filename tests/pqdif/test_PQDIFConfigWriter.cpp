@@ -129,6 +129,7 @@ TEST_F(PQDIFConfigTest, FailuresLeaveNoFile) {
     auto wave = Make<WaveStackObject>("Va", {{0}, {1}});
     std::vector<StackObject*> items{wave.get()};
     EXPECT_EQ(WritePQDIFConfig(folder / "missing/x.cfg", items, nullptr), 0);
+    EXPECT_EQ(WritePQDIFConfig("/dev/full", items, nullptr), 0);
     const std::string old = folder.Write("old.cfg", "old");
     {
         export_test::ScopedFileSizeLimit limit(100);

@@ -154,13 +154,7 @@ TEST_F(PQDIFWriterTest, EachKindWritesItsSeriesInItsOrder) {
     cases.push_back({"a trend", Make<TrendStackObject>("T", {{0, 1}, {3, 4}}), "ID_QT_VALUELOG", {TIME, VAL},
                      {"ID_QC_NONE", "ID_QC_NONE"}, {{0, 1}, {3, 4}}});
     // A tolerance curve carries no kind.
-    auto curve = std::make_unique<PlotableStackObject>();
-    curve->SetIdentity("", "BACKGROUND", "CBEMA Lower", "", "", "", "");
-    curve->vectorCount = 2;
-    curve->pointCount = 2;
-    curve->x.emplace(2).values = {0.001f, 1};
-    curve->y.emplace(2).values = {0.5f, 0.7f};
-    cases.push_back({"any other kind", std::move(curve), "ID_QT_XYZ", {VAL, VAL}, {"ID_QC_NONE", "ID_QC_NONE"},
+    cases.push_back({"any other kind", Make<PlotableStackObject>("CBEMA Lower", {{0.001f, 1}, {0.5f, 0.7f}}), "ID_QT_XYZ", {VAL, VAL}, {"ID_QC_NONE", "ID_QC_NONE"},
                      {{double(0.001f), 1}, {0.5, double(0.7f)}}});
     // A third series an item lacks is written as zeros, as long as the others.
     auto noPhase = Make<SpectrumStackObject>("S", {{60, 120}, {1, 2}});
@@ -267,13 +261,7 @@ TEST_F(PQDIFWriterTest, ItemsOfEveryKindComeBackThroughTheReader) {
     cases.push_back({"a three-dimensional histogram", Make<Hist3DStackObject>("H", {{0, 10}, {3, 4}, {0.1f, 0.2f}}),
                      KIND_HST3, 3, {{0, 10}, {3, 4}, {0.1f, 0.2f}}, UNIT_MAGNITUDE, UNIT_MAGNITUDE});
     // A magnitude-duration graph's tolerance curve, which has no kind, comes back as an XY curve.
-    auto curve = std::make_unique<PlotableStackObject>();
-    curve->SetIdentity("", "BACKGROUND", "ITIC Upper", "", "", "", "");
-    curve->vectorCount = 2;
-    curve->pointCount = 2;
-    curve->x.emplace(2).values = {0.001f, 10};
-    curve->y.emplace(2).values = {2, 1.1f};
-    cases.push_back({"a tolerance curve", std::move(curve), KIND_XY, 2, {{0.001f, 10}, {2, 1.1f}}, UNIT_MAGNITUDE,
+    cases.push_back({"a tolerance curve", Make<PlotableStackObject>("ITIC Upper", {{0.001f, 10}, {2, 1.1f}}), KIND_XY, 2, {{0.001f, 10}, {2, 1.1f}}, UNIT_MAGNITUDE,
                      UNIT_MAGNITUDE});
 
     for (Case& c : cases) {
@@ -300,44 +288,89 @@ TEST_F(PQDIFWriterTest, ItemsOfEveryKindComeBackThroughTheReader) {
     }
 }
 
-TEST_F(PQDIFWriterTest, AChannelLoadedFromPQDIFKeepsItsIdentifiers) {
+TEST_F(PQDIFWriterTest, ChannelsLoadedFromPQDIFKeepTheirIdentifiers) {
     using namespace pqdif_records;
     SeriesDefn seconds = Series(ID_SERIES_VALUE_TYPE_TIME);
     seconds.units = ID_QU_SECONDS;
-    SeriesDefn rms = Series(ID_SERIES_VALUE_TYPE_AVG, ID_QC_RMS);
-    rms.units = ID_QU_VOLTS;
-    ChannelDefn channel = Channel(ID_QT_PHASOR, {seconds, rms}, "Vx");
-    channel.phase = ID_PHASE_CA;
+    SeriesDefn average = Series(ID_SERIES_VALUE_TYPE_AVG, ID_QC_RMS);
+    average.units = ID_QU_VOLTS;
+    // Amps measured as a voltage: mapping would not give these back.
+    SeriesDefn amps = Series(ID_SERIES_VALUE_TYPE_VAL, ID_QC_RMS);
+    amps.units = ID_QU_AMPS;
+    ChannelDefn phasor = Channel(ID_QT_PHASOR, {seconds, average}, "Vx");
+    phasor.phase = ID_PHASE_CA;
+    ChannelDefn wave = Channel(ID_QT_WAVEFORM, {seconds, amps}, "Ix");
+    wave.phase = ID_PHASE_NET;
+    auto instance = [](std::uint32_t i, std::vector<double> y) {
+        return ChannelInstance(i, {SeriesInstance({Real8s(tagSeriesValues, {0, 0.5})}), SeriesInstance({Real8s(tagSeriesValues, y)})});
+    };
     const std::string loadedFrom = folder.Write("source.pqd", "");
-    ASSERT_TRUE(WriteRecords(loadedFrom, {pqdif_reader_test::kContainer, pqdif_reader_test::Source({channel}),
-                                    pqdif_reader_test::Obs({ChannelInstance(0, {SeriesInstance({Real8s(tagSeriesValues, {0, 1})}),
-                                                                                SeriesInstance({Real8s(tagSeriesValues, {5, 6})})})},
-                                                           {Time(tagTimeStart, 44000, 100.0), pqdif_bytes::Text(tagObservationName, "Sag 7")})},
-                             false));
+    ASSERT_TRUE(WriteRecords(loadedFrom,
+                             {pqdif_reader_test::kContainer, pqdif_reader_test::Source({phasor, wave}),
+                              pqdif_reader_test::Obs({instance(0, {5, 6}), instance(1, {7, 8})},
+                                                     {Time(tagTimeStart, 44000, 100.0),
+                                                      pqdif_bytes::Text(tagObservationName, "Sag 7")})}));
     PQDIFDataFile source;
     ASSERT_TRUE(source.ReadHeaders(loadedFrom));
     env.dialogs.Expect("CPQDIFDialogT", [](ScriptedDialog&) { ADD_FAILURE() << "the load dialog waited"; });
     source.Load(&frame);
-    ASSERT_EQ(stack.GetAllItems().size(), 1u);
-    auto* loaded = dynamic_cast<PlotableStackObject*>(stack.GetAllItems()[0]);
-    ASSERT_NE(loaded, nullptr);
-    ASSERT_EQ(loaded->origin.originFlag, 1u);
+    std::vector<PlotableStackObject*> loaded;
+    for (StackObject* item : stack.GetAllItems()) loaded.push_back(dynamic_cast<PlotableStackObject*>(item));
+    ASSERT_EQ(loaded.size(), 2u);
 
-    const Walk w = Write({loaded});
-    const Element& c = Channels(w).children.at(0);
-    EXPECT_EQ(At(c, "tagChannelName").Text(), loaded->GetName1());
-    EXPECT_EQ(At(c, "tagQuantityTypeID").Guid(), G("ID_QT_PHASOR"));
-    EXPECT_EQ(At(c, "tagPhaseID").UInt4(), std::uint32_t(ID_PHASE_CA));
-    EXPECT_EQ(At(c, "tagQuantityMeasuredID").UInt4(), std::uint32_t(ID_QM_VOLTAGE));
-    EXPECT_EQ(ValueTypes(w, 0), (std::vector{G("ID_SERIES_VALUE_TYPE_TIME"), G("ID_SERIES_VALUE_TYPE_AVG")}));
-    const Element& y = At(c, "tagSeriesDefns").children.at(1);
-    EXPECT_EQ(At(y, "tagQuantityCharacteristicID").Guid(), G("ID_QC_RMS"));
-    EXPECT_EQ(At(y, "tagQuantityUnitsID").UInt4(), std::uint32_t(ID_QU_VOLTS));
+    const Walk w = Write(loaded);
+    for (std::size_t i = 0; i < loaded.size(); ++i) {
+        const PQDIFOrigin& o = loaded[i]->origin;
+        SCOPED_TRACE(loaded[i]->GetName1());
+        ASSERT_EQ(o.originFlag, 1u);
+        const Element& c = Channels(w).children.at(i);
+        EXPECT_EQ(At(c, "tagChannelName").Text(), loaded[i]->GetName1());
+        EXPECT_EQ(At(c, "tagQuantityTypeID").Guid(), o.quantityType);
+        EXPECT_EQ(At(c, "tagPhaseID").UInt4(), o.phase);
+        EXPECT_EQ(At(c, "tagQuantityMeasuredID").UInt4(), o.quantityMeasured);
+        const std::vector<Element>& series = At(c, "tagSeriesDefns").children;
+        ASSERT_EQ(series.size(), 2u);
+        for (std::size_t j = 0; j < 2; ++j) {
+            EXPECT_EQ(At(series[j], "tagValueTypeID").Guid(), o.valueType[j]);
+            EXPECT_EQ(At(series[j], "tagQuantityCharacteristicID").Guid(), o.characteristic[j]);
+            EXPECT_EQ(At(series[j], "tagQuantityUnitsID").UInt4(), o.quantityUnits[j]);
+        }
+        // Without time stamps X is written as stored.
+        EXPECT_EQ(Values(w, i)[0], (std::vector<double>{0, 0.5}));
+        const bool isPhasor = loaded[i]->GetName1().starts_with("Vx");
+        EXPECT_EQ(PQDIFGuid{o.quantityType}, isPhasor ? ID_QT_PHASOR : ID_QT_WAVEFORM);
+        EXPECT_EQ(o.phase, std::uint32_t(isPhasor ? ID_PHASE_CA : ID_PHASE_NET));
+        EXPECT_EQ(PQDIFGuid{o.characteristic[1]}, ID_QC_RMS);
+        EXPECT_EQ(Values(w, i)[1], (isPhasor ? std::vector<double>{5, 6} : std::vector<double>{7, 8}));
+    }
     const Element& obs = w.Find("tagRecObservation")->root;
     EXPECT_EQ(At(obs, "tagObservationName").Text(), "Sag 7");
     EXPECT_EQ(At(obs, "tagTimeStart").Day(), 44000u);
     EXPECT_EQ(At(obs, "tagTimeStart").Seconds(), 100.0);
-    EXPECT_EQ(Values(w, 0)[1], (std::vector<double>{5, 6}));
+}
+
+TEST_F(PQDIFWriterTest, ItemsFromAnyFileAreWrittenWhole) {
+    // Names of any length and bytes, values, times, bases and offsets that are not finite.
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    std::string name(1000, 'x');
+    name[1] = '\0';
+    name[2] = '\n';
+    name[3] = char(0xFF);
+    auto wave = Make<WaveStackObject>(name, {{float(nan), float(inf)}, {float(-inf), float(nan)}});
+    wave->AllocateTimes();
+    wave->times.Mutable() = {nan, inf};
+    wave->bases[1].base = nan;
+    wave->triggerFlag = 1;
+    wave->triggerOffset = inf;
+    auto hist = Make<HistogramStackObject>("", {{float(inf), 1}, {1, 2}});
+    const Walk w = Write({wave.get(), hist.get()});
+    ASSERT_EQ(w.records.size(), 4u);
+    EXPECT_EQ(At(Channels(w).children.at(0), "tagChannelName").Text(), name.substr(0, kExportNameChars));
+    EXPECT_EQ(At(Channels(w).children.at(1), "tagChannelName").Text(), "");
+    const std::vector<std::vector<double>> values = Values(w, 0);
+    ASSERT_EQ(values.size(), 2u);
+    EXPECT_EQ(values[0].size(), 2u);
+    EXPECT_TRUE(std::isnan(values[1][1]));
 }
 
 TEST_F(PQDIFWriterTest, TheWalkerFindsWhatIsWrongWithAFile) {
@@ -423,6 +456,7 @@ TEST_F(PQDIFWriterTest, FailuresLeaveNoFileAndNoItemsAnEmptyOne) {
     const std::vector<PlotableStackObject*> items{wave.get()};
     EXPECT_EQ(WritePQDIFFile(folder / "missing/x.pqd", items, nullptr, kNow), 0);
     EXPECT_EQ(WritePQDIFFile(folder.Path(), items, nullptr, kNow), 0);
+    EXPECT_EQ(WritePQDIFFile("/dev/full", items, nullptr, kNow), 0);
 
     // No items: the file is made and left empty.
     EXPECT_EQ(WritePQDIFFile(path, {}, nullptr, kNow), 1);
