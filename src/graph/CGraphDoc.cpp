@@ -11,8 +11,6 @@
 #include "pqdif/PQDIFConfigWriter.h"
 #include "pqdif/PQDIFWriter.h"
 #include "platform/StringTable.h"
-#include "platform/Ui.h"
-#include "res/StringIds.h"
 #include "stack/AxisDescriptor.h"
 #include "stack/DataVector.h"
 #include "stack/PlotableStackObject.h"
