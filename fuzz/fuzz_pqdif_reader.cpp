@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "fuzz/FuzzLoad.h"
-#include "pqdif/CPQDIFDialogT.h"
+#include "fuzz/PQDIFFuzzLoad.h"
 #include "pqdif/CPQDIF_E_Collection.h"
 #include "pqdif/CPQDIF_R_Observation.h"
 #include "pqdif/PQDIFDataFile.h"
@@ -32,25 +32,13 @@ void ReadEverySeries(PQDIFDataFile& reader) {
     }
 }
 
-// The user of the load dialog takes everything there is.
-void ChooseEverything(ScriptedDialog& d) {
-    using D = CPQDIFDialogT;
-    if (!d.dialog().IsDlgButtonChecked(D::IDC_HARMONICS)) d.Click(D::IDC_HARMONICS);
-    d.Click(D::IDC_TREE_ALL);
-    d.Click(D::IDC_OBSERVATIONS_ALL);
-    if (d.Enabled(IDOK)) d.OK();
-    else d.Cancel();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     {
         FuzzFrame fuzz;
         PQDIFDataFile reader;
-        reader.SetMemoryImage(data, size);
-        reader.SetDecodedBodyLimit(std::int64_t(1) << 22);
-        if (reader.ReadHeaders("fuzz.pqd")) {
+        if (OpenPQDIFImage(reader, data, size)) {
             ReadEverySeries(reader);
             fuzz.env.dialogs.Expect("CPQDIFDialogT", ChooseEverything);
             reader.Load(&fuzz.frame);

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include <unistd.h>
+
 namespace {
 
 constexpr std::size_t kBufferBytes = std::size_t(1) << 20;
@@ -130,6 +132,14 @@ void ExportFile::Drain(std::size_t room) {
     }
     used_ = 0;
     if (buffer_.size() < room) buffer_.resize(room);
+}
+
+bool ExportFile::Seek(std::uint64_t offset) {
+    Drain(0);
+    if (failed_) return false;
+    if (offset > std::uint64_t(INT64_MAX) || ::lseek(file_.Descriptor(), off_t(offset), SEEK_SET) != off_t(offset))
+        failed_ = true;
+    return !failed_;
 }
 
 void ExportFile::PutInt(std::int64_t value) {

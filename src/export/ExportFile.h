@@ -44,6 +44,10 @@ public:
         buffer_[used_++] = c;
     }
     void PutCrLf() { Put(std::string_view("\r\n", 2)); }
+    void PutBytes(const void* data, std::size_t size) { Put(std::string_view(static_cast<const char*>(data), size)); }
+    // Writes what is buffered, then goes on writing at the byte offset (for a header written after
+    // its body); false, and the file failed, when that fails.
+    bool Seek(std::uint64_t offset);
     // printf's "%lld", "%u".
     void PutInt(std::int64_t value);
     // printf's "%.*g" of the value ("%.*G" when upper).

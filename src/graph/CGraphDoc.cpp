@@ -8,9 +8,9 @@
 #include "export/ComtradeWriter.h"
 #include "export/DelimitedTextWriter.h"
 #include "graph/MagDurCurves.h"
+#include "pqdif/PQDIFConfigWriter.h"
+#include "pqdif/PQDIFWriter.h"
 #include "platform/StringTable.h"
-#include "platform/Ui.h"
-#include "res/StringIds.h"
 #include "stack/AxisDescriptor.h"
 #include "stack/DataVector.h"
 #include "stack/PlotableStackObject.h"
@@ -267,15 +267,15 @@ int CGraphDoc::Export(const std::string& path, int typeId) {
         return FirstView() ? FirstView()->ExportPicture(path) : 0;
     case EXPORT_COMTRADE:
         return WriteComtrade(path, items);
-    case EXPORT_PQDIF:
-    case EXPORT_PQDIF_CONFIG: {
-        // PQDIF export: not in KELM yet.
-        FrameServices* frame = GetFrameServices();
-        const std::string what = LoadString(typeId);
-        MessageBoxFromIds(frame ? frame->GetFrameWindow() : nullptr, BEEP_DEFAULT, IDS_LONG_NAME,
-                          MB_OK | MB_ICONEXCLAMATION, IDS_NOT_AVAILABLE, what.c_str());
-        return kExportTypeNotWritten;
+    case EXPORT_PQDIF: {
+        // Only plotted items have series to write; a graph shows nothing else.
+        std::vector<PlotableStackObject*> plotted;
+        for (StackObject* item : items)
+            if (auto* p = dynamic_cast<PlotableStackObject*>(item)) plotted.push_back(p);
+        return WritePQDIFFile(path, plotted, FramePreferences());
     }
+    case EXPORT_PQDIF_CONFIG:
+        return WritePQDIFConfig(path, items, FramePreferences());
     default:
         return kExportTypeNotWritten;
     }

@@ -145,7 +145,7 @@ public:
 
     // File Export by type id (EXPORT_...), with every item, tolerance curves included. The
     // writer's or the view's result; 0 for a picture without a view; kExportTypeNotWritten for a
-    // type not written (after a "not available" message for PQDIF export, which KELM does not have yet).
+    // type not written.
     int Export(const std::string& path, int typeId);
 
     // Views, in the order they were added; the first one exports the picture.

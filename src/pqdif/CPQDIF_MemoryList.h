@@ -38,6 +38,15 @@ public:
     // Bytes of all blocks so far.
     std::int64_t GetSize() const { return size_; }
 
+    // Each block's bytes in order, for writers that put them out themselves; stops at the first
+    // visit that gives false, and gives false then.
+    template <typename Visit>
+    bool ForEachBlock(Visit&& visit) const {
+        for (const Block& b : blocks_)
+            if (!visit(static_cast<const std::uint8_t*>(b.data.get()), b.size)) return false;
+        return true;
+    }
+
 private:
     struct Block {
         std::unique_ptr<std::uint8_t[]> data;

@@ -8,6 +8,7 @@
 #include "graph/CGraphDoc.h"
 #include "stack/SummaryData.h"
 #include "stack/WaveStackObject.h"
+#include "support/PQDIFWalker.h"
 
 using namespace graphtest;
 
@@ -492,16 +493,24 @@ TEST_F(GraphDocTest, ExportDispatchesByTypeWithEveryItem) {
     EXPECT_FALSE(std::filesystem::exists(dir + "/g.png"));
     EXPECT_TRUE(env.ui.messages.empty());
 
-    // PQDIF writers are not in this build yet: said so, nothing written.
-    env.ui.QueueAnswer(IDOK);
-    env.ui.QueueAnswer(IDOK);
-    EXPECT_EQ(doc.Export(dir + "/g.pqd", EXPORT_PQDIF), kExportTypeNotWritten);
-    EXPECT_EQ(doc.Export(dir + "/g2.cfg", EXPORT_PQDIF_CONFIG), kExportTypeNotWritten);
-    ASSERT_EQ(env.ui.messages.size(), 2u);
-    EXPECT_EQ(env.ui.messages[0].text, "Power Quality Data Interchange Format is not available in this version of KELM.");
-    EXPECT_EQ(env.ui.messages[1].text, "Text-to-PQDIF Config File is not available in this version of KELM.");
-    EXPECT_EQ(env.ui.messages[0].caption, "Quarnel");
-    EXPECT_FALSE(std::filesystem::exists(dir + "/g.pqd"));
+    // PQDIF and its text-to-PQDIF configuration, the tolerance curves with the item.
+    ASSERT_EQ(doc.Export(dir + "/g.pqd", EXPORT_PQDIF), 1);
+    const pqdif_walk::Walk w = pqdif_walk::WalkPQDIFFile(dir + "/g.pqd");
+    EXPECT_TRUE(w.faults.empty()) << w.Faults();
+    ASSERT_EQ(w.records.size(), 4u);
+    const pqdif_walk::Element* channels = w.records[1].root.Child("tagChannelDefns");
+    ASSERT_NE(channels, nullptr);
+    ASSERT_EQ(channels->children.size(), 3u);
+    EXPECT_EQ(channels->children[0].Child("tagQuantityTypeID")->Guid(), pqdif_walk::DictionaryGuid("ID_QT_MAGDUR"));
+    EXPECT_EQ(channels->children[1].Child("tagChannelName")->Text(), "CBEMA Lower");
+    EXPECT_EQ(channels->children[2].Child("tagQuantityTypeID")->Guid(), pqdif_walk::DictionaryGuid("ID_QT_XYZ"));
+    ASSERT_EQ(doc.Export(dir + "/g2.cfg", EXPORT_PQDIF_CONFIG), 1);
+    const std::string config = ReadFile(dir + "/g2.cfg");
+    EXPECT_NE(config.find("NumSeries\n3\n"), std::string::npos);
+    EXPECT_NE(config.find("Name\nCBEMA Upper\n"), std::string::npos);
+    EXPECT_EQ(doc.Export(dir + "/missing/g.pqd", EXPORT_PQDIF), 0);
+    EXPECT_EQ(doc.Export(dir + "/missing/g.cfg", EXPORT_PQDIF_CONFIG), 0);
+    EXPECT_TRUE(env.ui.messages.empty());
 }
 
 }  // namespace
