@@ -776,8 +776,12 @@ void CMainFrame::OnFileExport() {
         if (GetUi().MessageBox(this, caption, question, MB_YESNO | MB_ICONEXCLAMATION) != IDYES) return;
     }
     int result = 0;
-    if (graphDoc) result = graphDoc->Export(path, type.typeId);
-    else result = type.typeId == 0 ? tableDoc->ExportTabbed(path) : tableDoc->ExportComma(path);
+    {
+        // A large PQDIF export takes minutes.
+        WaitCursor wait;
+        if (graphDoc) result = graphDoc->Export(path, type.typeId);
+        else result = type.typeId == 0 ? tableDoc->ExportTabbed(path) : tableDoc->ExportComma(path);
+    }
     if (result == 0)
         MessageBoxFromIds(this, BEEP_DEFAULT, IDS_LONG_NAME, MB_ICONEXCLAMATION, IDS_ERROR_OPENING_FILE, path.c_str());
 }
