@@ -31,6 +31,8 @@ foreach(_i RANGE 0 ${_last} 2)
 endforeach()
 find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets UiTools Svg PrintSupport Network DBus Test)
 
+find_package(Threads REQUIRED)
+
 find_package(ZLIB QUIET)
 if(NOT ZLIB_FOUND)
   kelm_missing("zlib" zlib1g-dev)

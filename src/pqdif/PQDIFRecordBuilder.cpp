@@ -5,11 +5,13 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "export/ExportFile.h"
 #include "pqdif/CPQDIF_Element.h"
 #include "pqdif/CPQDIF_TagDictionary.h"
 #include "pqdif/PQDIFBytes.h"
+#include "pqdif/PQDIFDeflate.h"
 #include "pqdif/PQDIFLayout.h"
 
 namespace {
@@ -27,10 +29,6 @@ void SetLink(std::uint8_t* entry, std::uint32_t offset, std::int64_t size) {
     StoreLE(entry + 20, offset);
     StoreLE(entry + 24, std::uint32_t(size));
 }
-
-// The deflate output buffer, written out whenever a call leaves more than half of it used.
-constexpr std::size_t kDeflateBuffer = 4096;
-constexpr std::size_t kDeflateFlushAt = 2048;
 
 }  // namespace
 
@@ -175,39 +173,17 @@ bool PQDIFRecordBuilder::WriteBlocks(ExportFile& file, bool compress) {
         });
         return !file.Failed();
     }
-    z_stream z{};
-    if (deflateInit(&z, 9) != Z_OK) return false;
-    std::uint8_t out[kDeflateBuffer];
-    z.next_out = out;
-    z.avail_out = sizeof out;
-    bool ok = true;
-    // Writes the output once more than the flush mark (or, at the end, anything) is in it.
-    auto drain = [&](std::size_t mark) {
-        const std::size_t used = sizeof out - z.avail_out;
-        if (used > mark) {
-            file.PutBytes(out, used);
-            z.next_out = out;
-            z.avail_out = sizeof out;
-        }
-        return !file.Failed();
-    };
-    ok = blocks_.ForEachBlock([&](const std::uint8_t* data, std::size_t size) {
-        z.next_in = const_cast<Bytef*>(data);
-        z.avail_in = uInt(size);
-        while (z.avail_in > 0) {
-            if (deflate(&z, Z_NO_FLUSH) == Z_STREAM_ERROR || !drain(kDeflateFlushAt)) return false;
-        }
+    std::vector<DeflatePiece> pieces;
+    blocks_.ForEachBlock([&](const std::uint8_t* data, std::size_t size) {
+        pieces.push_back({data, size});
         return true;
     });
-    while (ok) {
-        const int r = deflate(&z, Z_FINISH);
-        // Z_FINISH with room in the buffer always makes progress; anything else is an error.
-        if (r != Z_OK && r != Z_STREAM_END) ok = false;
-        if (!drain(0)) ok = false;
-        if (r == Z_STREAM_END) break;
-    }
-    const std::uint64_t written = z.total_out;
-    deflateEnd(&z);
+    std::uint64_t written = 0;
+    const bool ok = DeflateZlib9(pieces, [&](const std::uint8_t* data, std::size_t size) {
+        file.PutBytes(data, size);
+        written += size;
+        return !file.Failed();
+    });
     if (!ok || written > std::uint64_t(std::numeric_limits<std::int32_t>::max())) return false;
     runningSize_ = std::uint32_t(written);
     return true;

@@ -48,7 +48,8 @@ public:
     // and the checksum.
     void WriteRecordHeader(const PQDIFRecordBuilder& body, const PQDIFGuid& type, bool last, std::uint32_t position,
                            std::uint32_t checksum);
-    // Every block in order, plain or as one zlib stream at level 9; after a compressed write the
+    // Every block in order, plain or as one zlib stream at level 9 (a large body deflated in
+    // chunks side by side, as PQDIFDeflate.h says); after a compressed write the
     // running size is the number of compressed bytes written. False when the builder failed, the
     // stream cannot be made or written, or the compressed body would pass what an INT4 holds.
     bool WriteBlocks(ExportFile& file, bool compress);

@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "common/Preferences.h"
+#include "pqdif/PQDIFDeflate.h"
 #include "pqdif/PQDIFIdentifiers.h"
 #include "pqdif/PQDIFSeriesInfo.h"
 #include "stack/Hist3DStackObject.h"
@@ -470,6 +471,30 @@ TEST_F(PQDIFWriterTest, FailuresLeaveNoFileAndNoItemsAnEmptyOne) {
     {
         export_test::ScopedFileSizeLimit limit(20000);
         EXPECT_EQ(WritePQDIFFile(old, std::vector<PlotableStackObject*>{big.get()}, nullptr, kNow), 0);
+    }
+    EXPECT_EQ(export_test::ReadFile(old), "old");
+    EXPECT_EQ(export_test::Entries(folder, "old.pqd"), 1u);
+}
+
+TEST_F(PQDIFWriterTest, AnObservationDeflatedInChunksComesBackWhole) {
+    // Two series of doubles that together pass, several chunks over, the size deflated side by side.
+    const std::size_t n = 2 * DeflateOptions{}.parallelFrom / 8;
+    std::vector<float> ys(n);
+    for (std::size_t k = 0; k < n; ++k) ys[k] = float(std::sin(double(k) * 0.01));
+    const std::vector<float> xs = export_test::Ramp(n, 1e-4);
+    auto wave = Make<WaveStackObject>("Va", {xs, ys}, UNIT_SECONDS, UNIT_VOLTS);
+    // The walker inflates each body with plain zlib and checks it against its CRC-32.
+    const std::vector<PlotableStackObject*> loaded = RoundTrip({wave.get()});
+    ASSERT_EQ(loaded.size(), 1u);
+    EXPECT_TRUE(Floats(loaded[0]->XValues()) == xs);
+    EXPECT_TRUE(Floats(loaded[0]->YValues()) == ys);
+
+    // A write that fails while the chunks are written: 0, the old file as it was.
+    const std::uintmax_t whole = std::filesystem::file_size(path);
+    const std::string old = folder.Write("old.pqd", "old");
+    {
+        export_test::ScopedFileSizeLimit limit(whole / 2);
+        EXPECT_EQ(WritePQDIFFile(old, std::vector<PlotableStackObject*>{wave.get()}, nullptr, kNow), 0);
     }
     EXPECT_EQ(export_test::ReadFile(old), "old");
     EXPECT_EQ(export_test::Entries(folder, "old.pqd"), 1u);
