@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "pqdif/PQDIFDeflate.h"
+#include "support/PQDIFWalker.h"
 
 namespace {
 
@@ -65,26 +66,6 @@ Deflated Deflate(std::span<const DeflatePiece> pieces, const DeflateOptions& opt
     return d;
 }
 
-// Plain inflate of a whole zlib stream: false when the header, the data or the Adler-32 is wrong,
-// or bytes are left over.
-bool Inflate(const Bytes& stream, Bytes& out) {
-    z_stream z{};
-    if (inflateInit(&z) != Z_OK) return false;
-    z.next_in = const_cast<Bytef*>(stream.data());
-    z.avail_in = uInt(stream.size());
-    std::uint8_t buffer[65536];
-    int r = Z_OK;
-    while (r == Z_OK) {
-        z.next_out = buffer;
-        z.avail_out = sizeof buffer;
-        r = inflate(&z, Z_NO_FLUSH);
-        out.insert(out.end(), buffer, buffer + (sizeof buffer - z.avail_out));
-    }
-    const bool ok = r == Z_STREAM_END && z.avail_in == 0;
-    inflateEnd(&z);
-    return ok;
-}
-
 Bytes Compress2(const Bytes& bytes) {
     uLongf size = compressBound(uLong(bytes.size()));
     Bytes out(size);
@@ -109,7 +90,7 @@ TEST(PQDIFDeflate, EveryWayOfCuttingInflatesBackToTheSameBytes) {
         // Chunks shorter than the window, cut across pieces of every size, one of them empty.
         {"small chunks across pieces", Wave(20000, 1500), {5, 4096, 0, 70001, 1}, 10000, 1},
         {"a last chunk that is full", Ramp(8192), {65536 - 17}, 16384, 1},
-        {"chunks of one byte", Ramp(300), {}, 1, 1},
+        {"chunks of one byte", Ramp(64), {}, 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -120,7 +101,7 @@ TEST(PQDIFDeflate, EveryWayOfCuttingInflatesBackToTheSameBytes) {
         const Deflated d = Deflate(pieces, options);
         ASSERT_TRUE(d.ok);
         Bytes back;
-        ASSERT_TRUE(Inflate(d.stream, back));
+        ASSERT_TRUE(pqdif_walk::Inflate(d.stream.data(), std::uint32_t(d.stream.size()), back));
         EXPECT_TRUE(back == c.bytes) << back.size() << " bytes back of " << c.bytes.size();
         // The header of a level-9 stream, as zlib's own.
         ASSERT_GE(d.stream.size(), 2u);

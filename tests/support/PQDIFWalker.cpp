@@ -198,8 +198,8 @@ private:
     std::uint32_t end_ = 0;
 };
 
-// Inflates exactly `size` stored bytes to the whole stream; false when the stream is broken,
-// ends early or leaves bytes over.
+}  // namespace
+
 bool Inflate(const std::uint8_t* data, std::uint32_t size, std::vector<std::uint8_t>& out) {
     z_stream z{};
     if (inflateInit(&z) != Z_OK) return false;
@@ -218,6 +218,8 @@ bool Inflate(const std::uint8_t* data, std::uint32_t size, std::vector<std::uint
     inflateEnd(&z);
     return ok;
 }
+
+namespace {
 
 // ---- What each record must carry ------------------------------------------------------------
 

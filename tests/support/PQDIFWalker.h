@@ -56,6 +56,10 @@ struct Walk {
 Walk WalkPQDIFFile(const std::string& path);
 Walk WalkPQDIFBytes(const std::vector<std::uint8_t>& file);
 
+// Inflates exactly `size` stored bytes as one zlib stream, its header and Adler-32 checked; false
+// when the stream is broken, ends early or leaves bytes over.
+bool Inflate(const std::uint8_t* data, std::uint32_t size, std::vector<std::uint8_t>& out);
+
 // The GUID of a dictionary name (a tag or an identifier); all zero when it has none.
 GuidBytes DictionaryGuid(const std::string& name);
 
