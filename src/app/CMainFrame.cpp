@@ -307,7 +307,7 @@ void CMainFrame::RunMacroLine(const MacroLine& line) {
         case MacroLine::Verb::Load:
             if (reader_) {
                 stack_->ResetWarning();
-                reader_->LoadNamed(this, line.specification);
+                reader_->LoadNamed(this, line.names);
             }
             return;
         case MacroLine::Verb::LoadFiles: {
@@ -317,7 +317,7 @@ void CMainFrame::RunMacroLine(const MacroLine& line) {
                 lastOpened = OpenDataFileByPath(name, nullptr) != nullptr;
                 if (!lastOpened) continue;
                 stack_->ResetWarning();
-                reader_->LoadNamed(this, line.specification);
+                reader_->LoadNamed(this, line.names);
             }
             if (lastOpened) AfterMacroOpen();
             return;

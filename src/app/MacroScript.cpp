@@ -40,18 +40,18 @@ MacroLine ParseMacroLine(std::string_view piece) {
             line.path = std::move(*path);
         }
     } else if (AtomTextEquals(*verb, "load")) {
-        if (std::optional<std::string> spec = tokens.Next(kLineEnd)) {
+        if (std::optional<std::string> names = tokens.Next(kLineEnd)) {
             line.verb = MacroLine::Verb::Load;
-            line.specification = std::move(*spec);
+            line.names = std::move(*names);
         }
     } else if (AtomTextEquals(*verb, "loadfiles")) {
         std::optional<std::string> pattern = tokens.Next(kTokenDelimiters);
-        std::optional<std::string> spec = pattern ? tokens.Next(kLineEnd) : std::nullopt;
-        // Both are needed: without a specification there is nothing to load from the files.
-        if (pattern && spec) {
+        std::optional<std::string> names = pattern ? tokens.Next(kLineEnd) : std::nullopt;
+        // Both are needed: without names there is nothing to load from the files.
+        if (pattern && names) {
             line.verb = MacroLine::Verb::LoadFiles;
             line.path = std::move(*pattern);
-            line.specification = std::move(*spec);
+            line.names = std::move(*names);
         }
     } else if (AtomTextEquals(*verb, "quickgraph")) {
         const std::optional<std::string> all = tokens.Next(kGraphDelimiters);

@@ -1,7 +1,7 @@
 // Macro files (".km"): text read in pieces of at most 63 characters, each piece a line of its own
-// whose first token is a verb: "open" path, "load" specification, "loadfiles" pattern
-// specification, "quickgraph" all layout. Tokens end at blanks, commas, TABs, CRs and LFs (the
-// arguments of "quickgraph" also at parentheses); a specification is the rest of the line after
+// whose first token is a verb: "open" path, "load" names, "loadfiles" pattern
+// names, "quickgraph" all layout. Tokens end at blanks, commas, TABs, CRs and LFs (the
+// arguments of "quickgraph" also at parentheses); the names are the rest of the line after
 // the one character that ended the token before it. Any other first token, and an empty line, is
 // nothing. The main frame carries the lines out (CMainFrame::RunScriptFile).
 #pragma once
@@ -17,7 +17,7 @@ struct MacroLine {
 
     Verb verb = Verb::None;
     std::string path;  // open: the file; loadfiles: the pattern
-    std::string specification;  // load, loadfiles
+    std::string names;  // load, loadfiles: what to load, as LoadNamed takes it
     std::uint32_t layout = 0;   // quickgraph: 0 to 4
 };
 

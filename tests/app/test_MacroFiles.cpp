@@ -30,12 +30,12 @@ using namespace app_test;
 
 namespace {
 
-// What the recording reader was asked: "file|specification", the file by its name alone.
+// What the recording reader was asked: "file|names", the file by its name alone.
 std::vector<std::string> g_loads;
 bool g_busyWhileLoading = false;
 
 // Stands in for the Calvane reader: a file whose text is "bad" does not open; each named load is
-// recorded and puts an item named by the specification on the stack.
+// recorded and puts an item named by those names on the stack.
 class RecordingReader : public DataFile {
 public:
     bool ReadHeader(std::FILE* file) override {
@@ -43,11 +43,11 @@ public:
         return std::fread(text, 1, 3, file) != 3 || std::string(text) != "bad";
     }
     int Load(FrameServices*) override { return 0; }
-    int LoadNamed(FrameServices* frame, const std::string& spec) override {
-        g_loads.push_back(FileTitle(GetPath()) + "|" + spec);
+    int LoadNamed(FrameServices* frame, const std::string& names) override {
+        g_loads.push_back(FileTitle(GetPath()) + "|" + names);
         g_busyWhileLoading = IsBusy();
         auto item = std::make_unique<WaveStackObject>(2, UNIT_VOLTS);
-        item->SetIdentity(GetPath(), FileStem(GetPath()), spec, "", "", "", TAG_WAVE);
+        item->SetIdentity(GetPath(), FileStem(GetPath()), names, "", "", "", TAG_WAVE);
         item->UpdateRanges();
         frame->GetStack()->AddItem(std::move(item), false);
         return 0;
@@ -126,7 +126,7 @@ TEST(MacroScript, PiecesAndTokens) {
         const char* line;
         Verb verb;
         const char* path;
-        const char* specification;
+        const char* names;
         std::uint32_t layout;
     };
     const Case cases[] = {
@@ -153,7 +153,7 @@ TEST(MacroScript, PiecesAndTokens) {
         const MacroLine line = ParseMacroLine(c.line);
         EXPECT_EQ(line.verb, c.verb);
         EXPECT_EQ(line.path, c.path);
-        EXPECT_EQ(line.specification, c.specification);
+        EXPECT_EQ(line.names, c.names);
         EXPECT_EQ(line.layout, c.layout);
     }
 }
@@ -193,7 +193,7 @@ TEST_F(MacroTest, ScriptsAgainstTheFrame) {
         {"loadfiles in the current folder", "loadfiles *.CVO 0 BUS1\n", {"a.cvo|0 BUS1", "b.cvo|0 BUS1"}, {}, {},
          "KELM - b.cvo", true},
         {"loadfiles outside it", "loadfiles sub/*.cvo 0 BUS1\n", {}, {"x.cvo", "y.cvo"}, {}, "", false},
-        {"loadfiles without a specification", "loadfiles *.cvo\n", {}, {}, {}, "", false},
+        {"loadfiles without names", "loadfiles *.cvo\n", {}, {}, {}, "", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
