@@ -322,16 +322,10 @@ int EMTDCDataFile::Load(FrameServices* frame) {
 
 int EMTDCDataFile::Refresh(Stack* stack, std::set<StackObject*>* refreshed) {
     if (!stack) return 0;
-    const std::string file = FileStem(GetPath());
     for (EMTDCChannel& ch : channels) {
         ch.item = nullptr;
-        const ATOM name = Stack::MakeName(file, NamePart(ch.description), NamePart(ch.group1), NamePart(ch.group2),
-                                          NamePart(ch.group3), TAG_WAVE);
-        ch.item = dynamic_cast<PlotableStackObject*>(stack->FindByName(name));
-        AtomDelete(name);
-        // Stack names ignore case: an item of a sibling whose name differs only in case is that
-        // file's, not this one's.
-        if (ch.item && ch.item->GetPath() != GetPath()) ch.item = nullptr;
+        ch.item = dynamic_cast<PlotableStackObject*>(stack->FindItemOfFile(
+            GetPath(), NamePart(ch.description), NamePart(ch.group1), NamePart(ch.group2), NamePart(ch.group3), TAG_WAVE));
         if (ch.item) chosen.insert(static_cast<int>(ch.number));
     }
     // Only what was reread counts: a data file that is gone changes nothing.

@@ -301,20 +301,15 @@ int OstrelDataFile::Load(FrameServices* frame) {
 
 int OstrelDataFile::Refresh(Stack* stack, std::set<StackObject*>* refreshed) {
     if (!stack) return 0;
-    const std::string file = FileStem(GetPath());
     std::vector<WaveStackObject*> items;
     std::vector<std::uint32_t> positions;
     for (std::uint32_t channelClass : {kVoltage, kCurrent}) {
         for (ATOM name : Names(channelClass)) {
             std::string name1, name2;
             SplitBranchName(name, name1, name2);
-            const ATOM key = Stack::MakeName(file, name1, name2, ClassText(channelClass), "", TAG_WAVE);
-            auto* item = dynamic_cast<WaveStackObject*>(stack->FindByName(key));
-            AtomDelete(key);
-            // Stack names ignore case: an item of a sibling whose name differs only in case is
-            // that file's, not this one's.
-            if (!item || item->GetPath() != GetPath() || std::find(items.begin(), items.end(), item) != items.end())
-                continue;
+            auto* item = dynamic_cast<WaveStackObject*>(
+                stack->FindItemOfFile(GetPath(), name1, name2, ClassText(channelClass), "", TAG_WAVE));
+            if (!item || std::find(items.begin(), items.end(), item) != items.end()) continue;
             items.push_back(item);
             positions.push_back(FindNameAtom(name, channelClass));
         }

@@ -171,20 +171,15 @@ int Pl4Reader::LoadPl4(FrameServices* frame, CLoadPl4Dialog& dialog) {
 
 int Pl4Reader::RefreshPl4(Stack* stack, std::set<StackObject*>* refreshed) {
     if (!stack) return 0;
-    const std::string file = FileStem(Pl4Path());
     std::vector<WaveStackObject*> items;
     std::vector<std::uint32_t> places;
     for (const Pl4Variable& v : variables_) {
         if (v.outputClass == PL4_NO_CLASS) continue;
         std::string first, second;
         SplitPairName(v.name, first, second);
-        const ATOM key = Stack::MakeName(file, first, second, ClassText(v.outputClass), "", TAG_WAVE);
-        auto* item = dynamic_cast<WaveStackObject*>(stack->FindByName(key));
-        AtomDelete(key);
-        // Stack names ignore case: an item of a sibling whose name differs only in case is that
-        // file's, not this one's.
-        if (!item || item->GetPath() != Pl4Path() || std::find(items.begin(), items.end(), item) != items.end())
-            continue;
+        auto* item = dynamic_cast<WaveStackObject*>(
+            stack->FindItemOfFile(Pl4Path(), first, second, ClassText(v.outputClass), "", TAG_WAVE));
+        if (!item || std::find(items.begin(), items.end(), item) != items.end()) continue;
         items.push_back(item);
         places.push_back(v.sequence + 1);
     }

@@ -69,6 +69,14 @@ StackObject* Stack::FindByName(ATOM stackName) {
     return nullptr;
 }
 
+StackObject* Stack::FindItemOfFile(const std::string& path, std::string_view name1, std::string_view name2,
+                                   std::string_view name3, std::string_view name4, std::string_view kindTag) {
+    const ATOM key = MakeName(FileStem(path), name1, name2, name3, name4, kindTag);
+    StackObject* item = FindByName(key);
+    AtomDelete(key);
+    return item && item->GetPath() == path ? item : nullptr;
+}
+
 ATOM Stack::MakeName(std::string_view file, std::string_view name1, std::string_view name2,
                      std::string_view name3, std::string_view name4, std::string_view kindTag) {
     return AtomAdd(StackObject::BuildStackName(file, name1, name2, name3, name4, kindTag));

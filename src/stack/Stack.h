@@ -41,6 +41,10 @@ public:
     // The stack-name atom of a quantity, built as the items build theirs. The caller releases it.
     static ATOM MakeName(std::string_view file, std::string_view name1, std::string_view name2,
                          std::string_view name3, std::string_view name4, std::string_view kindTag);
+    // The item of these names that was read from the file at path; null when there is none. Stack
+    // names ignore case, so the item of a sibling whose name differs only in case is not it.
+    StackObject* FindItemOfFile(const std::string& path, std::string_view name1, std::string_view name2,
+                                std::string_view name3, std::string_view name4, std::string_view kindTag);
     // Whether a quantity of these names is on the stack (MakeName, FindByName, release).
     bool Contains(std::string_view file, std::string_view name1, std::string_view name2,
                   std::string_view name3, std::string_view name4, std::string_view kindTag);
