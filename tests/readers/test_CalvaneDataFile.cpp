@@ -407,7 +407,7 @@ TEST_F(CalvaneTest, LoadNamed) {
     auto r = OpenFile(f);
     ASSERT_TRUE(r);
     struct Case {
-        const char* spec;
+        const char* names;
         const char* name1;  // "" when nothing loads
         const char* name2;
         const char* name3;
@@ -419,16 +419,16 @@ TEST_F(CalvaneTest, LoadNamed) {
         {"1 LINE1.BUS2", "LINE1", "BUS2", "BASE", 1, 0, false},
         {"0,bus2,\tg2\r\n", "BUS2", "", "G2", 1, 1, true},
         {"  0 BUS1 NOSUCH", "BUS1", "", "BASE", 0, 0, true},
-        {"0 BUS3 G2", ""},
-        {"1 BUS2", ""},  // a bus is not a branch
-        {"2 BUS1", ""},
-        {"0", ""},
-        {"", ""},
+        {"0 BUS3 G2", "", "", "", 0, 0, false},
+        {"1 BUS2", "", "", "", 0, 0, false},  // a bus is not a branch
+        {"2 BUS1", "", "", "", 0, 0, false},
+        {"0", "", "", "", 0, 0, false},
+        {"", "", "", "", 0, 0, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.spec);
+        SCOPED_TRACE(c.names);
         stack.DeleteAll();
-        EXPECT_EQ(r->LoadNamed(&frame, c.spec), 0);
+        EXPECT_EQ(r->LoadNamed(&frame, c.names), 0);
         if (!*c.name1) {
             EXPECT_TRUE(stack.IsEmpty());
             continue;
@@ -497,8 +497,11 @@ TEST_F(CalvaneTest, RefreshInPlace) {
     EXPECT_EQ(branch->x->maximum, 240.0f);
     EXPECT_TRUE(branch->x->values.SharesWith(bus2->x->values));  // one X for the file
     EXPECT_EQ(Y(sum), sumBefore);
-    for (StackObject* item : stack.GetAllItems())
-        if (item->GetFile() == "other") EXPECT_EQ(dynamic_cast<PlotableStackObject*>(item)->pointCount, 3u);
+    for (StackObject* item : stack.GetAllItems()) {
+        if (item->GetFile() == "other") {
+            EXPECT_EQ(dynamic_cast<PlotableStackObject*>(item)->pointCount, 3u);
+        }
+    }
 
     std::filesystem::remove(r->GetPath());
     refreshed.clear();

@@ -116,7 +116,9 @@ TEST_F(StatisticalItemsTest, EveryKindStartsFromItsDefaults) {
             EXPECT_EQ(p->pointCount, 0u);
             EXPECT_EQ(p->x, nullptr);
         }
-        if (auto* s = dynamic_cast<SampledStackObject*>(item.get())) EXPECT_EQ(s->SampleCount(), 0u);
+        if (auto* s = dynamic_cast<SampledStackObject*>(item.get())) {
+            EXPECT_EQ(s->SampleCount(), 0u);
+        }
     }
     EXPECT_EQ(dynamic_cast<PlotableStackObject*>(std::make_unique<StatisticStackObject>().get()), nullptr);
 
@@ -186,8 +188,9 @@ TEST_F(StatisticalItemsTest, EachKindAnswersItsOwnSlotsAndRefusesTheRest) {
             ASSERT_NE(result, nullptr);
             EXPECT_EQ(result->GetKind(), it->second);
             // Results of the element-wise slots carry no samples.
-            if (auto* s = dynamic_cast<SampledStackObject*>(result.get()); s && slot < 20)
+            if (auto* s = dynamic_cast<SampledStackObject*>(result.get()); s && slot < 20) {
                 EXPECT_EQ(s->SampleCount(), 0u);
+            }
         }
     }
     // The waveform leaves Cum Prob and Prob Dist to the base.
@@ -252,7 +255,9 @@ TEST_F(StatisticalItemsTest, CumProbSortsTheMagnitudesIntoEqualSteps) {
         EXPECT_EQ(p->axes[1].unitId, UNIT_PROBABILITY_PERCENT);
         EXPECT_EQ(p->bases[0].perUnitize, c.base != 0 ? 1u : 0u);
         EXPECT_EQ(p->bases[0].labelId, IDS_BASE_X_AXIS);
-        if (!c.x.empty()) EXPECT_EQ(p->y->maximum, 100.0f);
+        if (!c.x.empty()) {
+            EXPECT_EQ(p->y->maximum, 100.0f);
+        }
     }
 }
 
